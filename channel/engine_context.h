@@ -1,0 +1,44 @@
+#pragma once
+// The engine boundary: the one entry point the host calls in the application library.
+// Nothing but channel messages passes between the two once the application runs; the
+// context only hands over where to build, the messenger and the platform facilities.
+#include <string>
+#include <vector>
+
+#include "channel/binary_messenger.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace zephra {
+
+// Names of the host channels.
+inline constexpr const char* themeChannelName = "com.hollin.zephra/theme";
+inline constexpr const char* windowChannelName = "zephra/window";
+inline constexpr const char* dockBadgeChannelName = "zephra/dock_badge";
+inline constexpr const char* systemThemeChannelName = "zephra/system_theme";
+
+// A platform facility handed to the application, in registration order. `instance` is
+// the facility's own interface object, or null while that facility does not exist yet.
+struct PlatformFacility {
+    std::string name;
+    void* instance = nullptr;
+};
+
+struct EngineContext {
+    int version = 1;
+    GtkWidget* viewContainer = nullptr;  // a GtkBox filling the window
+    channel::BinaryMessenger* messenger = nullptr;
+    std::vector<PlatformFacility> facilities;
+    std::vector<std::string> arguments;  // after the program path, UTF-8
+};
+
+inline constexpr const char* appEntryPointSymbol = "zephra_app_main";
+inline constexpr const char* appShutdownSymbol = "zephra_app_shutdown";
+inline constexpr const char* appLibraryRelativePath = "data/libzephra-app.so";
+
+// 0 when the application built its root; anything else fails start-up.
+using AppEntryPoint = int (*)(const EngineContext*);
+// Releases everything the application built, before the host drops the messenger.
+using AppShutdown = void (*)();
+
+}  // namespace zephra

@@ -1,0 +1,20 @@
+#include "channel/main_loop.h"
+
+#include <glib.h>
+
+namespace zephra::channel {
+
+PostTask glibMainLoopPost() {
+    return [](std::function<void()> task) {
+        auto* heap = new std::function<void()>(std::move(task));
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    };
+}
+
+}  // namespace zephra::channel

@@ -1,0 +1,168 @@
+#include "host/engine_window.h"
+
+#include <gdk/gdk.h>
+#include <glibmm/main.h>
+#include <gtkmm/application.h>
+
+#include <iostream>
+
+#include "host/badge_icon.h"
+#include "host/host_identity.h"
+#include "host/launcher_entry.h"
+
+namespace zephra::host {
+
+namespace {
+// Registration order of the platform facilities; slots stay empty until they exist.
+const char* const facilityOrder[] = {"deep_links", "updater", "web_view", "tray", "url_launcher"};
+}  // namespace
+
+EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments)
+    : arguments_(std::move(arguments)), viewContainer_(Gtk::Orientation::VERTICAL), titleBarStyle_(*this) {
+    set_application(application);
+    set_title(windowTitle);
+    set_icon_name(applicationId);
+    set_default_size(windowWidth, windowHeight);
+    add_css_class("zephra-host");
+
+    // An empty title bar: client-side decorations keep the resize edges while the
+    // application's view covers the caption band.
+    auto* titlebar = Gtk::make_managed<Gtk::Box>();
+    titlebar->set_visible(false);
+    set_titlebar(*titlebar);
+
+    viewContainer_.set_hexpand(true);
+    viewContainer_.set_vexpand(true);
+    set_child(viewContainer_);
+
+    signal_close_request().connect(sigc::mem_fun(*this, &EngineWindow::onCloseRequest), false);
+
+    auto press = Gtk::GestureClick::create();
+    press->set_button(0);
+    press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    press->signal_pressed().connect([this, gesture = press.get()](int, double x, double y) {
+        lastPress_ = PointerPress{gesture->get_current_event_device() ? gesture->get_current_event_device()->gobj() : nullptr,
+                                  static_cast<int>(gesture->get_current_button()), x, y, gesture->get_current_event_time()};
+    });
+    add_controller(press);
+
+    property_maximized().signal_changed().connect([this] {
+        if (customFrameActive_ && channels_) channels_->notifyWindowStateChanged(is_maximized());
+    });
+
+    systemTheme_ = std::make_unique<SystemThemePortal>([this](bool dark, bool changed) {
+        titleBarStyle_.applySystemDarkMode(dark);
+        if (changed && channels_) channels_->notifyTaskbarThemeChanged(dark ? "dark" : "light");
+    });
+}
+
+EngineWindow::~EngineWindow() { releaseEngine(); }
+
+bool EngineWindow::start(const std::string& appLibraryPath) {
+    Gtk::Widget::realize();
+    customFrameActive_ = has_css_class("csd");
+
+    auto library = loadAppLibrary(appLibraryPath);
+    if (!library.entry) {
+        std::cerr << library.error << std::endl;
+        return false;
+    }
+    link_ = std::make_unique<channel::MessengerLink>(channel::glibMainLoopPost());
+    channels_ = std::make_unique<HostChannels>(link_->hostEnd(), *this);
+
+    EngineContext context;
+    context.viewContainer = GTK_WIDGET(viewContainer_.gobj());
+    context.messenger = &link_->appEnd();
+    for (const char* name : facilityOrder) context.facilities.push_back({name, nullptr});
+    context.arguments = arguments_;
+
+    appShutdown_ = library.shutdown;
+    if (library.entry(&context) != 0) {
+        std::cerr << "Failed to create view controller." << std::endl;
+        releaseEngine();
+        return false;
+    }
+    // The root is built: show the window with its first frame, never an empty one.
+    present();
+    lifecycle_.shown();
+    return true;
+}
+
+void EngineWindow::releaseEngine() {
+    if (appShutdown_) std::exchange(appShutdown_, nullptr)();
+    while (auto* child = viewContainer_.get_first_child()) viewContainer_.remove(*child);
+    channels_.reset();
+    link_.reset();
+}
+
+bool EngineWindow::onCloseRequest() {
+    if (lifecycle_.closeRequested() == WindowLifecycle::CloseAction::hide) {
+        set_visible(false);
+    } else {
+        destroyHostWindow();
+    }
+    return true;  // never let GTK destroy the window behind our back
+}
+
+void EngineWindow::destroyHostWindow() {
+    lifecycle_.destroyed();
+    releaseEngine();
+    set_visible(false);
+    // The last window leaving the application ends the main loop with exit code 0.
+    if (auto app = get_application()) app->remove_window(*this);
+}
+
+void EngineWindow::showWindow() {
+    present();  // also restores a minimised window
+    lifecycle_.shown();
+}
+
+void EngineWindow::hideWindow() {
+    set_visible(false);
+    lifecycle_.hidden();
+}
+
+void EngineWindow::startDrag() {
+    auto surface = get_surface();
+    if (!surface || !lastPress_ || !GDK_IS_TOPLEVEL(surface->gobj())) return;
+    double offsetX = 0, offsetY = 0;
+    gtk_native_get_surface_transform(GTK_NATIVE(gobj()), &offsetX, &offsetY);
+    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface->gobj()), lastPress_->device, lastPress_->button,
+                            lastPress_->x + offsetX, lastPress_->y + offsetY, lastPress_->time);
+}
+
+void EngineWindow::minimizeWindow() { minimize(); }
+
+void EngineWindow::maximizeRestore() {
+    if (is_maximized()) {
+        unmaximize();
+    } else {
+        maximize();
+    }
+}
+
+void EngineWindow::requestClose() {
+    // Handled later, like a close from the desktop.
+    Glib::signal_idle().connect_once([this] {
+        if (lifecycle_.state() != WindowLifecycle::State::destroyed) close();
+    });
+}
+
+bool EngineWindow::isWindowMaximized() const { return is_maximized(); }
+
+void EngineWindow::quit() {
+    lifecycle_.quit();
+    destroyHostWindow();
+}
+
+void EngineWindow::applyTitleBarTheme(const TitleBarTheme& theme) { titleBarStyle_.apply(theme); }
+
+std::string EngineWindow::taskbarThemeMode() const { return systemTheme_->mode(); }
+
+void EngineWindow::updateTaskbarBadge(std::int32_t count) {
+    badgeOverlay_ = renderBadgeIcon(count);
+    badgeOverlayDescription_ = badgeDescription(count);
+    publishLauncherCount(desktopEntryId, count);
+}
+
+}  // namespace zephra::host

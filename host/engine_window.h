@@ -1,0 +1,72 @@
+#pragma once
+// The one top-level window: builds the application into itself, owns the host channels,
+// hides on close until the host is quitting, and follows the desktop and page themes.
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/box.h>
+#include <gtkmm/gestureclick.h>
+
+#include <memory>
+#include <optional>
+
+#include "channel/messenger_link.h"
+#include "host/app_library.h"
+#include "host/host_channels.h"
+#include "host/host_window.h"
+#include "host/system_theme_portal.h"
+#include "host/title_bar_style.h"
+#include "host/window_lifecycle.h"
+
+namespace zephra::host {
+
+class EngineWindow : public Gtk::ApplicationWindow, public HostWindow {
+public:
+    EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments);
+    ~EngineWindow() override;
+
+    // Loads and starts the application; false (with a line on stderr) when it cannot.
+    bool start(const std::string& appLibraryPath);
+
+    // A session-end query from the desktop: from now on closing ends the program.
+    void sessionEndQueried() { lifecycle_.sessionEndQueried(); }
+
+    // HostWindow
+    void showWindow() override;
+    void hideWindow() override;
+    void startDrag() override;
+    void minimizeWindow() override;
+    void maximizeRestore() override;
+    void requestClose() override;
+    bool isWindowMaximized() const override;
+    bool customFrameActive() const override { return customFrameActive_; }
+    void quit() override;
+    void applyTitleBarTheme(const TitleBarTheme& theme) override;
+    std::string taskbarThemeMode() const override;
+    void updateTaskbarBadge(std::int32_t count) override;
+
+private:
+    struct PointerPress {
+        GdkDevice* device = nullptr;
+        int button = 0;
+        double x = 0, y = 0;  // window coordinates
+        guint32 time = 0;
+    };
+
+    bool onCloseRequest();
+    void destroyHostWindow();
+    void releaseEngine();
+
+    std::vector<std::string> arguments_;
+    Gtk::Box viewContainer_;
+    WindowLifecycle lifecycle_;
+    bool customFrameActive_ = false;
+    TitleBarStyle titleBarStyle_;
+    std::unique_ptr<channel::MessengerLink> link_;
+    std::unique_ptr<HostChannels> channels_;
+    std::unique_ptr<SystemThemePortal> systemTheme_;
+    AppShutdown appShutdown_ = nullptr;
+    std::optional<PointerPress> lastPress_;
+    Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
+    std::string badgeOverlayDescription_;
+};
+
+}  // namespace zephra::host

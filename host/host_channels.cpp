@@ -1,0 +1,83 @@
+#include "host/host_channels.h"
+
+#include "channel/engine_context.h"
+#include "host/badge_icon.h"
+
+namespace zephra::host {
+
+using channel::MethodCall;
+using channel::MethodResponder;
+using channel::Value;
+
+HostChannels::HostChannels(channel::BinaryMessenger& messenger, HostWindow& window)
+    : window_(window),
+      theme_(messenger, themeChannelName),
+      windowChannel_(messenger, windowChannelName),
+      dockBadge_(messenger, dockBadgeChannelName),
+      systemTheme_(messenger, systemThemeChannelName) {
+    theme_.setHandler([this](const MethodCall& c, MethodResponder& r) { handleTheme(c, r); });
+    windowChannel_.setHandler([this](const MethodCall& c, MethodResponder& r) { handleWindow(c, r); });
+    dockBadge_.setHandler([this](const MethodCall& c, MethodResponder& r) { handleDockBadge(c, r); });
+    systemTheme_.setHandler([this](const MethodCall& c, MethodResponder& r) { handleSystemTheme(c, r); });
+}
+
+HostChannels::~HostChannels() {
+    theme_.clearHandler();
+    windowChannel_.clearHandler();
+    dockBadge_.clearHandler();
+    systemTheme_.clearHandler();
+}
+
+void HostChannels::notifyWindowStateChanged(bool maximized) { windowChannel_.sendEvent("windowStateChanged", maximized); }
+
+void HostChannels::notifyTaskbarThemeChanged(const std::string& mode) {
+    systemTheme_.sendEvent("taskbarThemeChanged", channel::ValueMap{{"mode", mode}});
+}
+
+void HostChannels::handleTheme(const MethodCall& call, MethodResponder& respond) {
+    if (call.method != "setTheme") return respond.notImplemented();
+    auto theme = readSetThemeArgument(call.argument);
+    if (auto* error = std::get_if<channel::ChannelError>(&theme)) return respond.error(error->code, error->message);
+    window_.applyTitleBarTheme(std::get<TitleBarTheme>(theme));
+    respond.success();
+}
+
+void HostChannels::handleWindow(const MethodCall& call, MethodResponder& respond) {
+    const std::string& m = call.method;
+    if (m == "isMaximized") return respond.success(window_.isWindowMaximized());
+    if (m == "customFrameActive") return respond.success(window_.customFrameActive());
+    if (m == "show") {
+        window_.showWindow();
+    } else if (m == "hide") {
+        window_.hideWindow();
+    } else if (m == "startDrag") {
+        window_.startDrag();
+    } else if (m == "minimize") {
+        window_.minimizeWindow();
+    } else if (m == "maximizeRestore") {
+        window_.maximizeRestore();
+    } else if (m == "close") {
+        window_.requestClose();
+    } else if (m == "quit") {
+        // Answer first: once the window is gone the reply has nowhere to go.
+        respond.success();
+        window_.quit();
+        return;
+    } else {
+        return respond.notImplemented();
+    }
+    respond.success();
+}
+
+void HostChannels::handleDockBadge(const MethodCall& call, MethodResponder& respond) {
+    if (call.method != "setBadge") return respond.notImplemented();
+    window_.updateTaskbarBadge(readBadgeCount(call.argument));
+    respond.success();
+}
+
+void HostChannels::handleSystemTheme(const MethodCall& call, MethodResponder& respond) {
+    if (call.method != "getTaskbarTheme") return respond.notImplemented();
+    respond.success(window_.taskbarThemeMode());
+}
+
+}  // namespace zephra::host

@@ -1,0 +1,36 @@
+// The native host: owns the process, the application object and the one window, and
+// starts the application library inside it.
+#include <gtkmm/application.h>
+
+#include <memory>
+
+#include "host/app_library.h"
+#include "host/engine_window.h"
+#include "host/host_identity.h"
+#include "host/instance_marker.h"
+#include "host/process_arguments.h"
+
+int main(int argc, char** argv) {
+    using namespace zephra::host;
+    holdInstanceMarker();
+
+    // Non-unique: a second launch is a complete second instance, as the marker says.
+    auto app = Gtk::Application::create(applicationId, Gio::Application::Flags::NON_UNIQUE);
+    app->property_register_session() = true;
+
+    std::unique_ptr<EngineWindow> window;
+    int exitCode = 0;
+    app->signal_activate().connect([&] {
+        if (window) return;
+        window = std::make_unique<EngineWindow>(app, applicationArguments(argc, argv));
+        app->signal_query_end().connect([&] { window->sessionEndQueried(); });
+        if (!window->start(executableFolder() + "/" + zephra::appLibraryRelativePath)) {
+            exitCode = 1;
+            app->remove_window(*window);
+        }
+    });
+    // The host defines no options of its own: the arguments belong to the application.
+    const int loopResult = app->run(1, argv);
+    window.reset();
+    return exitCode != 0 ? exitCode : loopResult;
+}

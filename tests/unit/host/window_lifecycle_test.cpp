@@ -1,0 +1,45 @@
+#include "host/window_lifecycle.h"
+
+#include <gtest/gtest.h>
+
+namespace zephra::host {
+namespace {
+
+using State = WindowLifecycle::State;
+using Close = WindowLifecycle::CloseAction;
+
+TEST(WindowLifecycle, CloseHidesUntilQuitting) {
+    WindowLifecycle w;
+    EXPECT_EQ(w.state(), State::createdHidden);
+    w.shown();
+    EXPECT_EQ(w.closeRequested(), Close::hide);
+    EXPECT_EQ(w.state(), State::hidden);
+    EXPECT_FALSE(w.quitting());
+    w.shown();
+    EXPECT_EQ(w.state(), State::shown);
+    EXPECT_EQ(w.closeRequested(), Close::hide);
+}
+
+TEST(WindowLifecycle, QuitDestroysAtOnce) {
+    WindowLifecycle w;
+    w.shown();
+    w.quit();
+    EXPECT_TRUE(w.quitting());
+    EXPECT_EQ(w.state(), State::destroyed);
+    w.shown();  // nothing revives a destroyed window
+    EXPECT_EQ(w.state(), State::destroyed);
+}
+
+TEST(WindowLifecycle, SessionEndQueryMakesTheNextCloseFinal) {
+    WindowLifecycle w;
+    w.shown();
+    EXPECT_TRUE(w.sessionEndQueried());
+    EXPECT_TRUE(w.quitting());
+    EXPECT_EQ(w.state(), State::shown);  // a cancelled log-off leaves the window as it was
+    EXPECT_EQ(w.closeRequested(), Close::destroy);
+    EXPECT_EQ(w.state(), State::destroyed);
+    EXPECT_TRUE(w.quitting());
+}
+
+}  // namespace
+}  // namespace zephra::host
