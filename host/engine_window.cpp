@@ -18,7 +18,7 @@ const char* const facilityOrder[] = {"deep_links", "updater", "web_view", "tray"
 }  // namespace
 
 EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), viewContainer_(Gtk::Orientation::VERTICAL), titleBarStyle_(*this) {
+    : application_(application), arguments_(std::move(arguments)), viewContainer_(Gtk::Orientation::VERTICAL), titleBarStyle_(*this) {
     set_application(application);
     set_title(windowTitle);
     set_icon_name(applicationId);
@@ -60,7 +60,8 @@ EngineWindow::~EngineWindow() { releaseEngine(); }
 
 bool EngineWindow::start(const std::string& appLibraryPath) {
     Gtk::Widget::realize();
-    customFrameActive_ = has_css_class("csd");
+    // "solid-csd" where the display cannot draw client-side shadows.
+    customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");
 
     auto library = loadAppLibrary(appLibraryPath);
     if (!library.entry) {
@@ -82,6 +83,10 @@ bool EngineWindow::start(const std::string& appLibraryPath) {
         releaseEngine();
         return false;
     }
+    // gtkmm lets the main loop end once every window is hidden; ours lives on hidden until
+    // "quit", so the application is held until then.
+    application_->hold();
+    holdingApplication_ = true;
     // The root is built: show the window with its first frame, never an empty one.
     present();
     lifecycle_.shown();
@@ -108,11 +113,15 @@ void EngineWindow::destroyHostWindow() {
     lifecycle_.destroyed();
     releaseEngine();
     set_visible(false);
-    // The last window leaving the application ends the main loop with exit code 0.
-    if (auto app = get_application()) app->remove_window(*this);
+    // Without the window and the hold the main loop ends with exit code 0.
+    if (get_application()) application_->remove_window(*this);
+    if (std::exchange(holdingApplication_, false)) application_->release();
 }
 
 void EngineWindow::showWindow() {
+    // gtkmm detaches a hidden window from the application; application actions and
+    // shortcuts need it back.
+    if (!get_application()) set_application(application_);
     present();  // also restores a minimised window
     lifecycle_.shown();
 }

@@ -55,6 +55,8 @@ private:
     void destroyHostWindow();
     void releaseEngine();
 
+    Glib::RefPtr<Gtk::Application> application_;
+    bool holdingApplication_ = false;
     std::vector<std::string> arguments_;
     Gtk::Box viewContainer_;
     WindowLifecycle lifecycle_;

@@ -1,0 +1,149 @@
+// The real zephra-ai binary under Xvfb on a private session bus, with a probe application
+// library that drives the host channels and reports what comes back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/child_process.h"
+#include "tests/support/fake_settings_portal.h"
+#include "tests/support/x11_windows.h"
+
+namespace zephra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostProcessTest : ::testing::Test {
+    TempProfile profile;
+    std::string install = profile.root() + "/install";
+    std::unique_ptr<ChildProcess> host;
+
+    void SetUp() override {
+        fs::create_directories(install + "/data");
+        fs::copy_file(ZEPHRA_HOST_BINARY, install + "/zephra-ai");
+        fs::permissions(install + "/zephra-ai", fs::perms::owner_all);
+        fs::copy_file(ZEPHRA_PROBE_APP, install + "/data/libzephra-app.so");
+    }
+
+    void start(std::vector<std::string> args = {}) {
+        args.insert(args.begin(), install + "/zephra-ai");
+        host = std::make_unique<ChildProcess>(args, profile.environment());
+        ASSERT_TRUE(host->waitForPrefix("ready")) << host->stderrText();
+    }
+
+    std::string call(const std::string& channel, const std::string& method, const std::string& json = "") {
+        host->writeLine("call " + channel + " " + method + " " + json);
+        auto line = host->waitForPrefix("reply " + method + " ");
+        return line ? line->substr(7 + method.size()) : "<no reply>";
+    }
+
+    std::string awaitEvent(const std::string& method) {
+        auto line = host->waitForPrefix("event " + method + " ");
+        return line ? line->substr(7 + method.size()) : "<no event>";
+    }
+};
+
+TEST_F(HostProcessTest, ArgumentsReachTheApplicationWithoutTheProgramPath) {
+    host = std::make_unique<ChildProcess>(std::vector<std::string>{install + "/zephra-ai", "zephra://open?x=1", "bad\xff", "last"},
+                                          profile.environment());
+    auto args = host->waitForPrefix("args ");
+    ASSERT_TRUE(args) << host->stderrText();
+    EXPECT_EQ(*args, R"(args ["zephra://open?x=1","","last"])");
+}
+
+TEST_F(HostProcessTest, CloseHidesShowRestoresQuitEndsWithExitCodeZero) {
+    start();
+    X11Display x;
+    ASSERT_TRUE(x.ok());
+    std::optional<Window> window;
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+
+    auto hidden = [&] {
+        auto current = x.findByTitle("Zephra AI");
+        return !current || !x.isViewable(*current);
+    };
+    x.requestClose(*window);  // the title bar's close button
+    EXPECT_TRUE(ChildProcess::pumpUntil(hidden));
+    ASSERT_TRUE(host->running()) << host->stderrText();
+
+    EXPECT_EQ(call("zephra/window", "show"), "success null");
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] {
+        auto again = x.findByTitle("Zephra AI");
+        return again && x.isViewable(*again);
+    }));
+
+    EXPECT_EQ(call("zephra/window", "close"), "success null");
+    EXPECT_TRUE(ChildProcess::pumpUntil(hidden));
+    EXPECT_TRUE(host->running());
+
+    host->writeLine("call zephra/window quit");
+    EXPECT_TRUE(host->waitForPrefix("shutdown"));
+    EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
+}
+
+TEST_F(HostProcessTest, MissingApplicationLibraryExitsWithOneAndSaysWhich) {
+    fs::remove(install + "/data/libzephra-app.so");
+    ChildProcess broken({install + "/zephra-ai"}, profile.environment());
+    EXPECT_EQ(broken.waitForExit(), 1);
+    EXPECT_NE(broken.stderrText().find("data/libzephra-app.so"), std::string::npos) << broken.stderrText();
+}
+
+TEST_F(HostProcessTest, ChannelsAnswerAsTheCatalogueSays) {
+    start();
+    EXPECT_EQ(call("zephra/window", "customFrameActive"), "success true");
+    EXPECT_EQ(call("zephra/window", "isMaximized"), "success false");
+    EXPECT_EQ(call("zephra/window", "setTitle"), "notImplemented");
+    EXPECT_EQ(call("com.hollin.zephra/theme", "setTheme", R"({"mode": "Dark"})"),
+              "error bad_mode setTheme requires mode == 'light' | 'dark'");
+    EXPECT_EQ(call("com.hollin.zephra/theme", "setTheme", R"("dark")"), "error bad_args setTheme expects a map argument");
+    EXPECT_EQ(call("com.hollin.zephra/theme", "setTheme", R"({"mode": "dark", "background": "#1e293b"})"), "success null");
+    EXPECT_EQ(call("zephra/dock_badge", "setBadge", R"({"count": "7"})"), "success null");
+    EXPECT_EQ(call("zephra/system_theme", "getTaskbarTheme"), "success \"light\"");  // no portal on the bus
+    EXPECT_EQ(call("zephra/nothing", "ping"), "noHandler");
+
+    host->writeLine("raw zephra/window deadbeef");
+    EXPECT_EQ(host->waitForPrefix("rawreply "), "rawreply 0");
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] {
+        return host->stderrText().find("Unable to construct method call from message on channel zephra/window") != std::string::npos;
+    }));
+    EXPECT_TRUE(host->running());
+}
+
+TEST_F(HostProcessTest, BadgeCountReachesTheLauncherEntry) {
+    LauncherEntryListener launcher;
+    start();
+    EXPECT_EQ(call("zephra/dock_badge", "setBadge", R"({"count": 3})"), "success null");
+    EXPECT_EQ(call("zephra/dock_badge", "setBadge", R"({"count": {"$int64": 150}})"), "success null");
+    EXPECT_EQ(call("zephra/dock_badge", "setBadge", R"({"count": 0})"), "success null");
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return launcher.updates().size() >= 3; }));
+    const auto& u = launcher.updates();
+    struct Expected {
+        std::int64_t count;
+        bool visible;
+    } expected[] = {{3, true}, {150, true}, {0, false}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(u[i].appUri, "application://ai.zephra.ZephraAI.desktop");
+        EXPECT_TRUE(u[i].countWasInt64);
+        EXPECT_EQ(u[i].count, expected[i].count);
+        EXPECT_EQ(u[i].countVisible, expected[i].visible);
+    }
+}
+
+TEST_F(HostProcessTest, DesktopColorSchemeDrivesTheTaskbarTheme) {
+    FakeSettingsPortal portal(1);
+    ASSERT_TRUE(portal.owned());
+    start();
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return portal.readCalls() > 0; }));
+    EXPECT_EQ(call("zephra/system_theme", "getTaskbarTheme"), "success \"dark\"");
+
+    portal.setColorScheme(2);
+    EXPECT_EQ(awaitEvent("taskbarThemeChanged"), R"({"mode": "light"})");
+    EXPECT_EQ(call("zephra/system_theme", "getTaskbarTheme"), "success \"light\"");
+
+    portal.setColorScheme(1);
+    EXPECT_EQ(awaitEvent("taskbarThemeChanged"), R"({"mode": "dark"})");
+}
+
+}  // namespace
+}  // namespace zephra::testing

@@ -1,0 +1,26 @@
+#pragma once
+// Looks at top-level windows on the test display the way a window manager would.
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+
+namespace zephra::testing {
+
+class X11Display {
+public:
+    X11Display();
+    ~X11Display();
+    bool ok() const { return display_ != nullptr; }
+
+    std::optional<Window> findByTitle(const std::string& title);
+    bool isViewable(Window window);
+    // The WM_DELETE_WINDOW request a window manager sends for the close button.
+    void requestClose(Window window);
+
+private:
+    std::optional<Window> search(Window parent, const std::string& title);
+    Display* display_ = nullptr;
+};
+
+}  // namespace zephra::testing
