@@ -1,0 +1,16 @@
+// libFuzzer entry over every decoder of the channel codec.
+#include <cstddef>
+#include <cstdint>
+
+#include "channel/method_codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zephra::channel;
+    const Bytes bytes(data, data + size);
+    if (auto value = decodeValue(bytes)) {
+        if (!(decodeValue(encodeValue(*value)) == value)) __builtin_trap();
+    }
+    (void)decodeMethodCall(bytes);
+    (void)decodeReply(bytes);
+    return 0;
+}
