@@ -230,7 +230,7 @@ MethodResult decodeReply(const Bytes& bytes) {
             return MethodResult::failure(std::move(e));
         }
     }
-    return MethodResult::failure({"bad_reply", "reply could not be decoded", {}});
+    return MethodResult::malformed();
 }
 
 }  // namespace zephra::channel

@@ -27,9 +27,10 @@ struct ChannelError {
 };
 
 // What a caller learns about its call. `noHandler` means nothing listens on the channel,
-// which clients treat differently from an explicit "not implemented".
+// which clients treat differently from an explicit "not implemented"; `malformed` is a
+// reply that could not be decoded.
 struct MethodResult {
-    enum class Kind { success, error, notImplemented, noHandler };
+    enum class Kind { success, error, notImplemented, noHandler, malformed };
     Kind kind = Kind::noHandler;
     Value value;         // success
     ChannelError error;  // error
@@ -38,6 +39,7 @@ struct MethodResult {
     static MethodResult failure(ChannelError e) { return {Kind::error, {}, std::move(e)}; }
     static MethodResult notImplemented() { return {Kind::notImplemented, {}, {}}; }
     static MethodResult noHandler() { return {Kind::noHandler, {}, {}}; }
+    static MethodResult malformed() { return {Kind::malformed, {}, {}}; }
 };
 
 Bytes encodeValue(const Value& value);
@@ -50,7 +52,6 @@ std::optional<MethodCall> decodeMethodCall(const Bytes& bytes);
 Bytes encodeSuccessReply(const Value& value);
 Bytes encodeErrorReply(const ChannelError& error);
 Bytes encodeNotImplementedReply();
-// A reply that cannot be decoded becomes an error with code "bad_reply".
 MethodResult decodeReply(const Bytes& bytes);
 
 }  // namespace zephra::channel

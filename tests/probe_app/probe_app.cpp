@@ -50,6 +50,7 @@ void printResult(const std::string& method, const channel::MethodResult& r) {
         case Kind::error: std::cout << "error " << r.error.code << " " << r.error.message; break;
         case Kind::notImplemented: std::cout << "notImplemented"; break;
         case Kind::noHandler: std::cout << "noHandler"; break;
+        case Kind::malformed: std::cout << "malformed"; break;
     }
     std::cout << std::endl;
 }

@@ -101,8 +101,8 @@ TEST(MethodCodec, MalformedInputIsRefused) {
     callWithGarbage.push_back(0);
     EXPECT_FALSE(decodeMethodCall(callWithGarbage));
     EXPECT_FALSE(decodeMethodCall(Bytes{3, 0, 0, 0, 0, 0}));  // method name must be a string
-    EXPECT_EQ(decodeReply(Bytes{7}).kind, MethodResult::Kind::error);
-    EXPECT_EQ(decodeReply(Bytes{0}).error.code, "bad_reply");
+    EXPECT_EQ(decodeReply(Bytes{7}).kind, MethodResult::Kind::malformed);
+    EXPECT_EQ(decodeReply(Bytes{0}).kind, MethodResult::Kind::malformed);
 }
 
 TEST(MethodCodec, DeepNestingIsRefusedWithoutExhaustingTheStack) {

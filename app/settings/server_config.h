@@ -1,0 +1,42 @@
+#pragma once
+// The server base URL: loaded from the preference store, the home URL of every tab derived
+// from it, changes stored and announced.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/support/observable.h"
+#include "app/support/task.h"
+#include "plugins/preferences/preference_store.h"
+
+namespace zephra::app {
+
+inline constexpr const char* serverBaseUrlKey = "zephra.server_base_url";
+
+class ServerConfig : public Observable {
+public:
+    // No base URL stands for the production server. `prefs` may be null (nothing is stored).
+    ServerConfig(std::optional<std::string> baseUrl, std::shared_ptr<plugins::PreferenceStore> prefs);
+
+    // Opens the store at `storePath` and reads the base URL (missing or empty: production;
+    // otherwise used as stored). Fails when the store cannot be read or holds another type.
+    static Task<std::unique_ptr<ServerConfig>> load(std::string storePath);
+
+    const std::string& baseUrl() const { return baseUrl_; }
+    // The base URL without trailing "/" followed by "/specs".
+    std::string homeUrl() const;
+
+    // Trims; ignores blank or unchanged text; otherwise notifies, then stores. A failing
+    // write is swallowed: the new value stays in effect for this run.
+    Task<void> update(std::string value);
+
+private:
+    std::string baseUrl_;
+    std::shared_ptr<plugins::PreferenceStore> prefs_;
+};
+
+// The "[settings] " mend for a store that cannot be read: start at the production server
+// with whatever part of the store can still be kept, and say so in the debug log.
+std::unique_ptr<ServerConfig> loadServerConfigOrDefault(const std::string& storePath);
+
+}  // namespace zephra::app

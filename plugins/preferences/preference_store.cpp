@@ -1,0 +1,72 @@
+#include "plugins/preferences/preference_store.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zephra::plugins {
+
+namespace fs = std::filesystem;
+
+std::string PreferenceStore::defaultPath() {
+    // Read fresh: GLib caches the folder for the life of the process.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base = config && *config ? config : std::string(g_get_home_dir()) + "/.config";
+    return base + "/zephra-ai/preferences.json";
+}
+
+PreferenceStore PreferenceStore::open(const std::string& path) {
+    PreferenceStore store(path);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return store;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    if (!in || !(buffer << in.rdbuf())) throw PreferenceStoreError("cannot read " + path);
+    auto parsed = nlohmann::ordered_json::parse(buffer.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) throw PreferenceStoreError(path + " does not hold a JSON object");
+    store.values_ = std::move(parsed);
+    return store;
+}
+
+PreferenceStore PreferenceStore::empty(const std::string& path) { return PreferenceStore(path); }
+
+std::optional<std::string> PreferenceStore::getString(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (!it->is_string()) throw PreferenceStoreError("the preference " + key + " is not a string");
+    return it->get<std::string>();
+}
+
+void PreferenceStore::setString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    write();
+}
+
+void PreferenceStore::write() const {
+    std::error_code ec;
+    fs::path target(path_);
+    // A symlinked file (dotfile managers) keeps its link: replace what it points to.
+    if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
+    fs::create_directories(target.parent_path(), ec);
+    const std::string final = target.string();
+    const std::string temp = final + ".tmp-" + std::to_string(getpid());
+    const std::string text = values_.dump(2) + "\n";
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw PreferenceStoreError("cannot write " + path_ + ": " + std::strerror(errno));
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || std::rename(temp.c_str(), final.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        throw PreferenceStoreError("cannot write " + path_ + ": " + std::strerror(error));
+    }
+}
+
+}  // namespace zephra::plugins

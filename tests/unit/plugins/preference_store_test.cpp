@@ -1,0 +1,74 @@
+#include "plugins/preferences/preference_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+
+namespace zephra::plugins {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+namespace fs = std::filesystem;
+
+TEST(PreferenceStore, ReadsWritesAndKeepsOtherKeys) {
+    TempDir dir;
+    const auto path = dir.file("zephra-ai/preferences.json");
+    EXPECT_FALSE(PreferenceStore::open(path).getString("k"));  // no file: empty
+
+    writeFile(path, R"({"other": [1, 2], "k": "v"})");
+    auto store = PreferenceStore::open(path);
+    EXPECT_EQ(store.getString("k"), "v");
+    store.setString("k", "w");
+    store.setString("new", "x");
+    auto again = PreferenceStore::open(path);
+    EXPECT_EQ(again.getString("k"), "w");
+    EXPECT_EQ(again.getString("new"), "x");
+    EXPECT_NE(readFile(path).find("\"other\""), std::string::npos);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(PreferenceStore, RefusesWhatItCannotRead) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* content;
+    } cases[] = {{"not json", "{oops"}, {"a list", "[1]"}, {"empty file", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("p.json"), c.content);
+        EXPECT_THROW(PreferenceStore::open(dir.file("p.json")), PreferenceStoreError);
+    }
+    fs::create_directories(dir.file("folder.json"));
+    EXPECT_THROW(PreferenceStore::open(dir.file("folder.json")), PreferenceStoreError);
+
+    writeFile(dir.file("typed.json"), R"({"k": 5})");
+    EXPECT_THROW(PreferenceStore::open(dir.file("typed.json")).getString("k"), PreferenceStoreError);
+}
+
+TEST(PreferenceStore, WriteReplacesTheFileBehindASymlink) {
+    TempDir dir;
+    writeFile(dir.file("dotfiles/preferences.json"), "{}");
+    fs::create_directories(dir.file("config/zephra-ai"));
+    const auto link = dir.file("config/zephra-ai/preferences.json");
+    fs::create_symlink(dir.file("dotfiles/preferences.json"), link);
+    auto store = PreferenceStore::open(link);
+    store.setString("k", "v");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(PreferenceStore::open(dir.file("dotfiles/preferences.json")).getString("k"), "v");
+}
+
+TEST(PreferenceStore, FailedWriteThrowsAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    writeFile(dir.file("blocker"), "a file where a folder should be");
+    auto store = PreferenceStore::empty(dir.file("blocker/preferences.json"));
+    EXPECT_THROW(store.setString("k", "v"), PreferenceStoreError);
+    EXPECT_EQ(store.getString("k"), "v");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace zephra::plugins
