@@ -1,0 +1,59 @@
+#pragma once
+// One live web view per tab, stacked; only the active tab's view is visible and none is
+// reloaded on a switch or a reorder. What the pages report flows into the tab model.
+#include <gtkmm/box.h>
+#include <gtkmm/stack.h>
+
+#include <map>
+#include <optional>
+
+#include "app/diagnostics/webview_diagnostics.h"
+#include "app/support/task.h"
+#include "app/tabs/tabs_controller.h"
+#include "plugins/web_view/web_view.h"
+
+namespace zephra::app {
+
+// Writes a non-empty URL into the tab.
+void applyUrlToTab(TabsController& tabs, const std::string& id, const std::optional<std::string>& url);
+// Writes a non-empty title into the tab.
+void applyTitleToTab(TabsController& tabs, const std::string& id, const std::optional<std::string>& title);
+
+class WebViewHost : public Gtk::Box {
+public:
+    struct Hooks {
+        // Called once for every new view.
+        std::function<void(plugins::web_view::WebViewController&, const std::string& tabId)> registerBridgeHandlers;
+        // A tab whose view existed went away.
+        std::function<void(const std::string& tabId)> onTabRemoved;
+        std::function<bool(plugins::web_view::WebViewController&, plugins::web_view::CreateWindowRequest&)> onCreateWindow;
+    };
+
+    WebViewHost(TabsController& tabs, plugins::web_view::WebViewFacility& facility, const WebViewDiagnostics& diagnostics,
+                Hooks hooks);
+    ~WebViewHost() override;
+
+    // The active tab's view once it reported its creation; null before.
+    plugins::web_view::WebViewController* activeController() const;
+    Task<void> goBackActive();
+    // Every tab, background tabs too, to the current home URL.
+    Task<void> reloadAllAtBase();
+
+private:
+    void _onTabsChanged();
+    void _build();
+    Gtk::Widget& _buildTabWebView(const std::shared_ptr<TabEntry>& tab);
+    Task<void> _refreshCanGoBack(std::string id, plugins::web_view::WebViewController* controller);
+
+    TabsController& tabs_;
+    plugins::web_view::WebViewFacility& facility_;
+    const WebViewDiagnostics& _diagnostics;
+    Hooks hooks_;
+    Gtk::Stack stack_;
+    std::map<std::string, plugins::web_view::WebViewController*> _controllers;
+    std::map<std::string, Gtk::Widget*> _views;  // each tab's live view, kept until the tab closes
+    Observable::ListenerId listener_ = 0;
+    LifetimeToken lifetime_;
+};
+
+}  // namespace zephra::app

@@ -1,0 +1,100 @@
+#pragma once
+// The embedded web view as the application sees it. The host creates the one facility
+// (WebKitGTK behind it) and hands it to the application; nothing else touches WebKit.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Gtk {
+class Widget;
+}
+
+namespace zephra::plugins::web_view {
+
+// Console levels as pages log them.
+enum class ConsoleLevel : int { tip = 0, log = 1, warning = 2, error = 3, debug = 4 };
+
+struct ConsoleMessage {
+    ConsoleLevel level = ConsoleLevel::log;
+    std::string message;
+};
+
+struct LoadError {
+    std::string url;
+    bool mainFrame = true;
+    std::string type;         // the error's type name as WebKit reports it
+    std::string description;  // WebKit's message
+};
+
+struct HttpError {
+    std::string url;
+    bool mainFrame = true;
+    int status = 0;
+};
+
+// One call from the page's bridge shim.
+struct BridgeMessage {
+    std::string json;       // the call as the shim sent it: {"name":..., "args":[...]}
+    std::string pageUrl;    // the view's URI when the message arrived
+    bool tokenValid = false;  // carried the view's own random token
+    std::size_t size = 0;     // bytes of the serialised message
+};
+
+class WebViewController {
+public:
+    virtual ~WebViewController() = default;
+    virtual void loadUrl(const std::string& url) = 0;
+    virtual void goBack() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual std::string url() const = 0;
+    virtual std::string title() const = 0;
+
+    // The view's one bridge handler; `reply` takes the answer as JSON text and must be
+    // called exactly once. Replaces an earlier handler.
+    using BridgeHandler = std::function<void(const BridgeMessage& message, std::function<void(std::string json)> reply)>;
+    virtual void setBridgeHandler(BridgeHandler handler) = 0;
+
+    // Runs a script in the page (tests and tools); the result arrives as JSON text, or
+    // nothing when the script failed.
+    virtual void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) = 0;
+};
+
+struct WebViewEvents;
+
+// A page's request for a new window.
+struct CreateWindowRequest {
+    std::optional<std::string> url;  // absent when the request carries none
+    std::uint64_t windowId = 0;
+    // Hosts the requested window in a new view related to the opener (same session, the
+    // page keeps its window handle). Call at most once, before the handler returns.
+    std::function<Gtk::Widget*(WebViewEvents events)> openRelatedView;
+};
+
+struct WebViewEvents {
+    std::function<void(WebViewController&)> onCreated;
+    std::function<void(WebViewController&, const std::string& url)> onLoadStart;
+    std::function<void(WebViewController&, const std::string& url)> onLoadStop;
+    std::function<void(WebViewController&, const std::string& url, bool isReload)> onHistoryUpdate;
+    std::function<void(WebViewController&, const std::string& title)> onTitleChanged;
+    std::function<void(WebViewController&, const LoadError&)> onLoadError;
+    std::function<void(WebViewController&, const HttpError&)> onHttpError;
+    std::function<void(WebViewController&, const ConsoleMessage&)> onConsoleMessage;
+    // Answers whether the request was taken care of.
+    std::function<bool(WebViewController&, CreateWindowRequest&)> onCreateWindow;
+    std::function<void(WebViewController&)> onCloseWindow;
+};
+
+class WebViewFacility {
+public:
+    virtual ~WebViewFacility() = default;
+    // A new view that starts loading `initialUrl`. The widget is floating (managed): the
+    // caller parents it, and the view dies with it. `onCreated` fires once, after this
+    // call has returned.
+    virtual Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events) = 0;
+};
+
+inline constexpr const char* facilityName = "web_view";
+
+}  // namespace zephra::plugins::web_view

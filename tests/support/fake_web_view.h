@@ -1,0 +1,64 @@
+#pragma once
+// A web view facility without WebKit: each view is a plain widget whose events the test
+// fires by hand.
+#include <gtkmm/label.h>
+#include <glibmm/main.h>
+
+#include <map>
+#include <memory>
+
+#include "plugins/web_view/web_view.h"
+
+namespace zephra::testing {
+
+class FakeWebView : public plugins::web_view::WebViewController {
+public:
+    plugins::web_view::WebViewEvents events;
+    std::vector<std::string> loads;  // every URL the view was asked to load, the first one too
+    bool history = false;
+    int backs = 0;
+    std::string currentUrl, currentTitle;
+    BridgeHandler bridge;
+
+    void loadUrl(const std::string& url) override { loads.push_back(url); }
+    void goBack() override {
+        ++backs;
+        history = false;
+    }
+    bool canGoBack() const override { return history; }
+    std::string url() const override { return currentUrl; }
+    std::string title() const override { return currentTitle; }
+    void setBridgeHandler(BridgeHandler handler) override { bridge = std::move(handler); }
+    void evaluateJavaScript(const std::string&, std::function<void(std::optional<std::string>)> done) override { done(std::nullopt); }
+
+    // As the page would report them.
+    void finishLoad(const std::string& url) {
+        currentUrl = url;
+        if (events.onLoadStart) events.onLoadStart(*this, url);
+        if (events.onLoadStop) events.onLoadStop(*this, url);
+    }
+};
+
+class FakeWebViewFacility : public plugins::web_view::WebViewFacility {
+public:
+    // Views by the URL they were created with, in creation order.
+    std::vector<std::shared_ptr<FakeWebView>> views;
+    bool reportCreation = true;
+
+    Gtk::Widget* createView(const std::string& initialUrl, plugins::web_view::WebViewEvents events) override {
+        auto view = std::make_shared<FakeWebView>();
+        view->events = std::move(events);
+        view->loads.push_back(initialUrl);
+        views.push_back(view);
+        auto* widget = Gtk::make_managed<Gtk::Label>(initialUrl);
+        // The view lives as long as its widget, like the real one.
+        widget->signal_destroy().connect([view] { view->events = {}; });
+        if (reportCreation) created(*view);
+        return widget;
+    }
+    void created(FakeWebView& view) {
+        if (view.events.onCreated) view.events.onCreated(view);
+    }
+};
+
+}  // namespace zephra::testing

@@ -1,0 +1,14 @@
+// Main of the widget tests: GTK on the test display, then the tests.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (at build time) must work without a display.
+    if (!GTEST_FLAG_GET(list_tests)) {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+    }
+    return RUN_ALL_TESTS();
+}
