@@ -1,0 +1,99 @@
+#include "devserver/dev_server.h"
+
+#include <libsoup/soup.h>
+
+#include <stdexcept>
+
+#include "devserver/route_page.h"
+#include "devserver/serve_results.h"
+
+namespace zephra::devserver {
+
+namespace {
+
+void releaseServer(SoupServer* server) {
+    soup_server_disconnect(server);
+    g_object_unref(server);
+}
+
+Request readRequest(SoupServerMessage* message, const char* path, GHashTable* query) {
+    Request request;
+    request.method = soup_server_message_get_method(message);
+    request.path = path ? path : "/";
+    if (query) {
+        GHashTableIter iter;
+        gpointer key, value;
+        g_hash_table_iter_init(&iter, query);
+        while (g_hash_table_iter_next(&iter, &key, &value)) {
+            request.query.emplace(static_cast<const char*>(key), value ? static_cast<const char*>(value) : "");
+        }
+    }
+    SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+    if (const char* cookie = soup_message_headers_get_one(headers, "Cookie")) request.cookieHeader = cookie;
+    GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+    if (data) request.body.assign(data, size);
+    g_bytes_unref(body);
+    return request;
+}
+
+void writeResponse(SoupServerMessage* message, const Response& response) {
+    soup_server_message_set_status(message, response.status, nullptr);
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (!response.contentType.empty()) {
+        soup_server_message_set_response(message, response.contentType.c_str(), SOUP_MEMORY_COPY,
+                                         response.body.data(), response.body.size());
+    }
+}
+
+std::string requestTarget(SoupServerMessage* message) {
+    GUri* uri = soup_server_message_get_uri(message);
+    std::string target = g_uri_get_path(uri);
+    if (const char* query = g_uri_get_query(uri)) target += std::string("?") + query;
+    return target;
+}
+
+}  // namespace
+
+DevServer::DevServer() : server_(SOUP_SERVER(soup_server_new("server-header", "zephra-devserver ", nullptr)), releaseServer) {
+    soup_server_add_handler(server_.get(), nullptr, &DevServer::handleMessage,
+                            this, nullptr);
+}
+
+DevServer::~DevServer() = default;
+
+void DevServer::start(unsigned port) {
+    if (port_ != 0) throw std::runtime_error("already listening on " + baseUrl());
+    GError* error = nullptr;
+    if (!soup_server_listen_local(server_.get(), port, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+        std::string message = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + error->message;
+        g_error_free(error);
+        throw std::runtime_error(message);
+    }
+    GSList* uris = soup_server_get_uris(server_.get());
+    port_ = uris ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+}
+
+void DevServer::stop() {
+    soup_server_disconnect(server_.get());
+    port_ = 0;
+}
+
+std::string DevServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void DevServer::handleMessage(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
+                              void* self) {
+    static_cast<DevServer*>(self)->handle(message, path, query);
+}
+
+void DevServer::handle(SoupServerMessage* message, const char* path, GHashTable* query) {
+    const Request request = readRequest(message, path, query);
+    const Response response = request.path == resultsPath ? serveResults(request, results_) : routePage(request);
+    writeResponse(message, response);
+    if (requestListener_) requestListener_({request.method, requestTarget(message), response.status});
+}
+
+}  // namespace zephra::devserver
