@@ -37,7 +37,10 @@ struct HttpError {
 // One call from the page's bridge shim.
 struct BridgeMessage {
     std::string json;       // the call as the shim sent it: {"name":..., "args":[...]}
-    std::string pageUrl;    // the view's URI when the message arrived
+    // The URL of the document that made the call, as the shim reports it; for a call without
+    // a valid token, the view's URI when the message arrived. (The view's URI alone would
+    // already name the next page while the previous one can still call.)
+    std::string pageUrl;
     bool tokenValid = false;  // carried the view's own random token
     std::size_t size = 0;     // bytes of the serialised message
 };
@@ -52,12 +55,15 @@ public:
     virtual std::string title() const = 0;
 
     // The view's one bridge handler; `reply` takes the answer as JSON text and must be
-    // called exactly once. Replaces an earlier handler.
+    // called exactly once. Replaces an earlier handler. Without a handler the page gets
+    // {"ok":false,"error":"no bridge handler"}; messages over 1 MiB never reach it and get
+    // {"ok":false,"error":"bridge message too large"}.
     using BridgeHandler = std::function<void(const BridgeMessage& message, std::function<void(std::string json)> reply)>;
     virtual void setBridgeHandler(BridgeHandler handler) = 0;
 
     // Runs a script in the page (tests and tools); the result arrives as JSON text, or
-    // nothing when the script failed.
+    // nothing when the script failed. WebKit does not keep the member order of objects in
+    // results, and undefined arrives as null.
     virtual void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) = 0;
 };
 

@@ -1,0 +1,92 @@
+#include "plugins/web_view/console_forwarder.h"
+
+#include <jsc/jsc.h>
+
+namespace zephra::plugins::web_view {
+
+const std::string& consoleForwarderScript() {
+    // `busy` stops a logging toJSON or toString from recursing through the wrapper.
+    static const std::string script = R"JS((function () {
+  'use strict';
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.zephraConsole;
+  if (!channel || !window.console) return;
+  var post = channel.postMessage.bind(channel);
+  var stringify = JSON.stringify;
+  var busy = false;
+  function describe(value) {
+    if (typeof value === 'string') return value;
+    if (value instanceof Error) return String(value);
+    if (value !== null && typeof value === 'object') {
+      try {
+        var text = stringify(value);
+        if (typeof text === 'string') return text;
+      } catch (ignored) {}
+    }
+    return String(value);
+  }
+  function send(level, values) {
+    if (busy) return;
+    busy = true;
+    try {
+      var parts = [];
+      for (var i = 0; i < values.length; i++) {
+        try { parts.push(describe(values[i])); } catch (ignored) { parts.push('?'); }
+      }
+      post({ level: level, message: parts.join(' ') });
+    } catch (ignored) {
+    } finally {
+      busy = false;
+    }
+  }
+  ['log', 'info', 'warn', 'error', 'debug'].forEach(function (level) {
+    var original = console[level];
+    if (typeof original !== 'function') return;
+    console[level] = function () {
+      send(level, arguments);
+      return original.apply(this, arguments);
+    };
+  });
+  window.addEventListener('error', function (event) {
+    send('uncaught', ['Uncaught ' + (event.message || describe(event.error))]);
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    send('uncaught', ['Unhandled Promise Rejection: ' + describe(event.reason)]);
+  });
+})();
+)JS";
+    return script;
+}
+
+ConsoleLevel consoleLevelFromName(std::string_view name) {
+    if (name == "warn") return ConsoleLevel::warning;
+    if (name == "error" || name == "uncaught") return ConsoleLevel::error;
+    if (name == "debug") return ConsoleLevel::debug;
+    return ConsoleLevel::log;
+}
+
+namespace {
+
+std::optional<std::string> stringProperty(JSCValue* object, const char* name) {
+    JSCValue* property = jsc_value_object_get_property(object, name);
+    std::optional<std::string> text;
+    if (property && jsc_value_is_string(property)) {
+        char* chars = jsc_value_to_string(property);
+        text = chars ? chars : "";
+        g_free(chars);
+    }
+    if (property) g_object_unref(property);
+    return text;
+}
+
+}  // namespace
+
+std::optional<ConsoleMessage> consoleMessageFromScriptValue(JSCValue* value) {
+    if (!value || !jsc_value_is_object(value)) return std::nullopt;
+    auto level = stringProperty(value, "level");
+    auto text = stringProperty(value, "message");
+    if (!level || !text) return std::nullopt;
+    return ConsoleMessage{consoleLevelFromName(*level), std::move(*text)};
+}
+
+}  // namespace zephra::plugins::web_view

@@ -1,0 +1,20 @@
+#include "plugins/web_view/web_view_settings.h"
+
+#include <webkit/webkit.h>
+
+namespace zephra::plugins::web_view {
+
+// Only what differs from WebKit's defaults, or what the application relies on, is named;
+// the user agent stays WebKit's own, without an application name.
+WebKitSettings* newPersistentWebViewSettings() {
+    return webkit_settings_new_with_settings(
+        "enable-javascript", TRUE,
+        // Sign-in flows open their window from script, often after an await.
+        "javascript-can-open-windows-automatically", TRUE,
+        "media-playback-requires-user-gesture", TRUE,
+        "enable-developer-extras", FALSE,
+        "zoom-text-only", FALSE,
+        nullptr);
+}
+
+}  // namespace zephra::plugins::web_view

@@ -1,0 +1,366 @@
+#include "plugins/web_view/webkit_view_controller.h"
+
+#include <gtkmm/widget.h>
+#include <webkit/webkit.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+
+#include "plugins/web_view/bridge_message.h"
+#include "plugins/web_view/bridge_reply.h"
+#include "plugins/web_view/bridge_shim.h"
+#include "plugins/web_view/bridge_token.h"
+#include "plugins/web_view/console_forwarder.h"
+#include "plugins/web_view/load_error_type.h"
+#include "plugins/web_view/run_on_idle.h"
+#include "plugins/web_view/web_view_session.h"
+#include "plugins/web_view/web_view_settings.h"
+
+namespace zephra::plugins::web_view {
+namespace {
+
+constexpr const char* controllerKey = "zephra-web-view-controller";
+constexpr const char* bridgeHandlerFailedAnswer = R"({"ok":false,"error":"bridge handler failed"})";
+
+std::uint64_t nextWindowId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+std::string text(const char* chars) { return chars ? chars : ""; }
+
+// Cancellations are navigations that were replaced by another one, not failures.
+bool isCancellation(const GError* error) {
+    return error && error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED;
+}
+
+void addUserScript(WebKitUserContentManager* manager, const std::string& source,
+                   WebKitUserContentInjectedFrames frames) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                      nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+// State shared between a create-window request and its openRelatedView.
+struct RelatedViewSlot {
+    bool open = true;
+    WebKitWebView* view = nullptr;
+    Gtk::Widget* widget = nullptr;
+};
+
+}  // namespace
+
+// The C signal handlers; `self` is the controller, except for web resources, whose
+// handlers find it through the view because a resource may outlive it.
+struct WebKitViewSignals {
+    static WebKitViewController* controllerOf(WebKitWebView* view) {
+        return static_cast<WebKitViewController*>(g_object_get_data(G_OBJECT(view), controllerKey));
+    }
+
+    static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+        auto* controller = static_cast<WebKitViewController*>(self);
+        std::string url = text(webkit_web_view_get_uri(view));
+        if (event == WEBKIT_LOAD_STARTED) controller->deliver(controller->events_.onLoadStart, url);
+        if (event == WEBKIT_LOAD_FINISHED) controller->deliver(controller->events_.onLoadStop, url);
+    }
+
+    // Also fires for same-document navigations (pushState, fragments).
+    static void uriChanged(GObject* view, GParamSpec*, gpointer self) {
+        auto* controller = static_cast<WebKitViewController*>(self);
+        std::string url = text(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view)));
+        if (!url.empty()) controller->deliver(controller->events_.onHistoryUpdate, url, false);
+    }
+
+    static void titleChanged(GObject* view, GParamSpec*, gpointer self) {
+        auto* controller = static_cast<WebKitViewController*>(self);
+        controller->deliver(controller->events_.onTitleChanged, text(webkit_web_view_get_title(WEBKIT_WEB_VIEW(view))));
+    }
+
+    // FALSE keeps WebKit's own error page.
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer self) {
+        if (isCancellation(error)) return FALSE;
+        auto* controller = static_cast<WebKitViewController*>(self);
+        LoadError failure{text(failingUri), true, loadErrorTypeName(error), error ? text(error->message) : ""};
+        controller->deliver(controller->events_.onLoadError, failure);
+        return FALSE;
+    }
+
+    // Main-frame HTTP errors are seen here, before the body loads; frames and
+    // sub-resources are reported by their resources. The navigation always goes on: a
+    // type WebKit cannot show is left to its default decision (a download).
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        auto* controller = static_cast<WebKitViewController*>(self);
+        auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
+        int status = static_cast<int>(webkit_uri_response_get_status_code(response));
+        if (status >= 400 && webkit_response_policy_decision_is_main_frame_main_resource(responseDecision)) {
+            HttpError failure{text(webkit_uri_response_get_uri(response)), true, status};
+            controller->deliver(controller->events_.onHttpError, failure);
+        }
+        if (!webkit_response_policy_decision_is_mime_type_supported(responseDecision)) return FALSE;
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    static void resourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*, gpointer) {
+        if (resource == webkit_web_view_get_main_resource(view)) return;  // load-failed and decide-policy cover it
+        // Tied to the view: disconnected when the view goes, whatever the resource does.
+        g_signal_connect_object(resource, "failed", G_CALLBACK(resourceFailed), view, G_CONNECT_DEFAULT);
+        g_signal_connect_object(resource, "finished", G_CALLBACK(resourceFinished), view, G_CONNECT_DEFAULT);
+    }
+
+    static void resourceFailed(WebKitWebResource* resource, GError* error, gpointer view) {
+        WebKitViewController* controller = controllerOf(WEBKIT_WEB_VIEW(view));
+        if (!controller || isCancellation(error)) return;
+        LoadError failure{text(webkit_web_resource_get_uri(resource)), false, loadErrorTypeName(error),
+                          error ? text(error->message) : ""};
+        controller->deliver(controller->events_.onLoadError, failure);
+    }
+
+    static void resourceFinished(WebKitWebResource* resource, gpointer view) {
+        WebKitViewController* controller = controllerOf(WEBKIT_WEB_VIEW(view));
+        WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+        if (!controller || !response) return;
+        int status = static_cast<int>(webkit_uri_response_get_status_code(response));
+        if (status < 400) return;
+        HttpError failure{text(webkit_web_resource_get_uri(resource)), false, status};
+        controller->deliver(controller->events_.onHttpError, failure);
+    }
+
+    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+        return static_cast<GtkWidget*>(static_cast<WebKitViewController*>(self)->handleCreate(action));
+    }
+
+    static void close(WebKitWebView*, gpointer self) {
+        auto* controller = static_cast<WebKitViewController*>(self);
+        controller->deliver(controller->events_.onCloseWindow);
+    }
+
+    static void consoleMessage(WebKitUserContentManager*, JSCValue* value, gpointer self) {
+        auto* controller = static_cast<WebKitViewController*>(self);
+        if (auto message = consoleMessageFromScriptValue(value)) controller->deliver(controller->events_.onConsoleMessage, *message);
+    }
+
+    static gboolean bridgeMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer self) {
+        static_cast<WebKitViewController*>(self)->handleBridgeMessage(value, reply);
+        return TRUE;
+    }
+};
+
+Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, WebViewEvents events) {
+    auto* controller = new WebKitViewController(std::move(events), nullptr);
+    Gtk::Widget* widget = controller->managedWidget();
+    controller->announceCreated(initialUrl);
+    return widget;
+}
+
+WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* opener)
+    : events_(std::move(events)), token_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()) {
+    installUserContent();
+    WebKitSettings* settings = newPersistentWebViewSettings();
+    // A related view shares the opener's web process and network session, which keeps
+    // the page's window.opener.
+    GObject* view = opener ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings,
+                                                   "user-content-manager", contentManager_, nullptr))
+                           : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", sharedNetworkSession(),
+                                                   "settings", settings, "user-content-manager", contentManager_,
+                                                   nullptr));
+    g_object_unref(settings);
+    view_ = WEBKIT_WEB_VIEW(view);
+    webkit_web_view_set_zoom_level(view_, 1.0);
+    g_object_set_data(view, controllerKey, this);
+    // Stands in for the floating reference's owner until the application parents the
+    // widget; its notification tells when the application has dropped it again.
+    g_object_add_toggle_ref(view, &WebKitViewController::onToggle, this);
+    connectSignals();
+}
+
+WebKitViewController::~WebKitViewController() = default;
+
+void WebKitViewController::installUserContent() {
+    addUserScript(contentManager_, consoleForwarderScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+    addUserScript(contentManager_, bridgeShimScript(token_), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    // Connected before registering, as WebKit advises, so no message is missed.
+    g_signal_connect(contentManager_, "script-message-received::zephraConsole",
+                     G_CALLBACK(WebKitViewSignals::consoleMessage), this);
+    g_signal_connect(contentManager_, "script-message-with-reply-received::zephraBridge",
+                     G_CALLBACK(WebKitViewSignals::bridgeMessage), this);
+    webkit_user_content_manager_register_script_message_handler(contentManager_, consoleMessageHandlerName, nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, bridgeMessageHandlerName,
+                                                                           nullptr);
+}
+
+void WebKitViewController::connectSignals() {
+    g_signal_connect(view_, "load-changed", G_CALLBACK(WebKitViewSignals::loadChanged), this);
+    g_signal_connect(view_, "notify::uri", G_CALLBACK(WebKitViewSignals::uriChanged), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(WebKitViewSignals::titleChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(WebKitViewSignals::loadFailed), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(WebKitViewSignals::decidePolicy), this);
+    g_signal_connect(view_, "resource-load-started", G_CALLBACK(WebKitViewSignals::resourceLoadStarted), this);
+    g_signal_connect(view_, "create", G_CALLBACK(WebKitViewSignals::create), this);
+    g_signal_connect(view_, "close", G_CALLBACK(WebKitViewSignals::close), this);
+}
+
+Gtk::Widget* WebKitViewController::managedWidget() {
+    // gtkmm wraps foreign widgets as managed: the parent the application gives it owns it.
+    return Glib::wrap(GTK_WIDGET(view_));
+}
+
+void WebKitViewController::announceCreated(std::optional<std::string> initialUrl) {
+    std::weak_ptr<bool> alive = alive_;
+    // Ahead of WebKit's own messages, so the application has the controller before the
+    // first event of the view.
+    runOnIdle(
+        [this, alive, initialUrl = std::move(initialUrl)] {
+            if (alive.expired() || released_) return;
+            deliver(events_.onCreated);
+            if (initialUrl && !released_ && !loadRequested_) webkit_web_view_load_uri(view_, initialUrl->c_str());
+        },
+        G_PRIORITY_HIGH);
+}
+
+void WebKitViewController::onToggle(void* self, GObject*, int isLastRef) {
+    auto* controller = static_cast<WebKitViewController*>(self);
+    // Set again when the widget is taken back before the idle runs.
+    controller->released_ = isLastRef;
+    if (!isLastRef || controller->teardownScheduled_) return;
+    controller->teardownScheduled_ = true;
+    runOnIdle([controller] {
+        controller->teardownScheduled_ = false;
+        if (controller->released_) controller->teardown();
+    });
+}
+
+void WebKitViewController::teardown() {
+    GObject* view = G_OBJECT(view_);
+    g_signal_handlers_disconnect_by_data(view, this);
+    g_signal_handlers_disconnect_by_data(contentManager_, this);
+    g_object_set_data(view, controllerKey, nullptr);
+    view_ = nullptr;
+    g_object_remove_toggle_ref(view, &WebKitViewController::onToggle, this);
+    g_object_unref(contentManager_);
+    delete this;
+}
+
+template <typename Event, typename... Args>
+void WebKitViewController::deliver(const Event& event, Args&&... args) {
+    if (released_ || !event) return;
+    // An exception must not unwind through WebKit's C frames.
+    try {
+        event(*this, std::forward<Args>(args)...);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "[web_view] event handler failed: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "[web_view] event handler failed\n");
+    }
+}
+
+void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
+    if (released_ || !events_.onCreateWindow) return nullptr;
+    auto slot = std::make_shared<RelatedViewSlot>();
+    CreateWindowRequest request;
+    WebKitURIRequest* target = webkit_navigation_action_get_request(action);
+    std::string url = target ? text(webkit_uri_request_get_uri(target)) : "";
+    if (!url.empty()) request.url = url;
+    request.windowId = nextWindowId();
+    WebKitWebView* opener = view_;
+    request.openRelatedView = [slot, opener](WebViewEvents events) -> Gtk::Widget* {
+        if (!slot->open) return nullptr;
+        if (slot->widget) return slot->widget;
+        auto* related = new WebKitViewController(std::move(events), opener);
+        slot->view = related->view_;
+        slot->widget = related->managedWidget();
+        related->announceCreated(std::nullopt);
+        return slot->widget;
+    };
+    bool handled = false;
+    try {
+        handled = events_.onCreateWindow(*this, request);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "[web_view] create-window handler failed: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "[web_view] create-window handler failed\n");
+    }
+    slot->open = false;
+    if (!handled || !slot->view) return nullptr;
+    WebKitViewController* related = WebKitViewSignals::controllerOf(slot->view);
+    if (!related || related->released_) return nullptr;
+    // WebKit takes no reference: the widget stays owned by wherever the handler put it.
+    return slot->view;
+}
+
+void WebKitViewController::handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply) {
+    auto pending = std::make_shared<BridgeReply>(reply, jsc_value_get_context(value));
+    // The shim posts JSON text; anything else a page posts is read as a value.
+    char* chars = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
+    std::string json = text(chars);
+    g_free(chars);
+    if (json.size() > maxBridgeMessageBytes) {
+        pending->answer(bridgeMessageTooLargeAnswer);
+        return;
+    }
+    if (released_ || !bridgeHandler_) {
+        pending->answer(noBridgeHandlerAnswer);
+        return;
+    }
+    BridgeMessage message = decodeBridgeMessage(json, token_, url());
+    BridgeHandler handler = bridgeHandler_;  // the handler may replace itself
+    try {
+        handler(message, [pending](std::string answer) { pending->answer(answer); });
+    } catch (...) {
+        pending->answer(bridgeHandlerFailedAnswer);
+    }
+}
+
+void WebKitViewController::loadUrl(const std::string& url) {
+    if (!view_) return;
+    loadRequested_ = true;
+    webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void WebKitViewController::goBack() {
+    if (view_) webkit_web_view_go_back(view_);
+}
+
+bool WebKitViewController::canGoBack() const { return view_ && webkit_web_view_can_go_back(view_); }
+
+std::string WebKitViewController::url() const { return view_ ? text(webkit_web_view_get_uri(view_)) : ""; }
+
+std::string WebKitViewController::title() const { return view_ ? text(webkit_web_view_get_title(view_)) : ""; }
+
+void WebKitViewController::setBridgeHandler(BridgeHandler handler) { bridgeHandler_ = std::move(handler); }
+
+void WebKitViewController::evaluateJavaScript(const std::string& script,
+                                              std::function<void(std::optional<std::string>)> done) {
+    if (!view_) {
+        if (done) done(std::nullopt);
+        return;
+    }
+    auto* pending = new std::function<void(std::optional<std::string>)>(std::move(done));
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(std::optional<std::string>)>> done(
+                static_cast<std::function<void(std::optional<std::string>)>*>(data));
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            std::optional<std::string> json;
+            if (value) {
+                char* chars = jsc_value_to_json(value, 0);
+                // undefined has no JSON form; the script still succeeded.
+                json = chars ? chars : "null";
+                g_free(chars);
+                g_object_unref(value);
+            }
+            if (error) g_error_free(error);
+            if (*done) (*done)(std::move(json));
+        },
+        pending);
+}
+
+}  // namespace zephra::plugins::web_view

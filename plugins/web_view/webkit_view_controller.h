@@ -1,0 +1,71 @@
+#pragma once
+// One WebKitWebView with the application's settings, user scripts and bridge, reporting
+// what happens in it to its WebViewEvents.
+//
+// The controller owns itself. It holds a toggle reference on the view, so it learns when
+// the application has let go of the widget (its parent is gone): from then on no event
+// reaches the application, and on the next idle the view and the controller are freed
+// together, never inside a WebKit or GTK callback.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "plugins/web_view/web_view.h"
+
+typedef struct _GObject GObject;
+typedef struct _JSCValue JSCValue;
+typedef struct _WebKitNavigationAction WebKitNavigationAction;
+typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace zephra::plugins::web_view {
+
+class WebKitViewController final : public WebViewController {
+public:
+    // A floating (managed) widget that starts loading `initialUrl` right after its
+    // onCreated has been delivered from an idle callback.
+    static Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events);
+
+    void loadUrl(const std::string& url) override;
+    void goBack() override;
+    bool canGoBack() const override;
+    std::string url() const override;
+    std::string title() const override;
+    void setBridgeHandler(BridgeHandler handler) override;
+    void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) override;
+
+private:
+    // `opener` is the view whose page asked for this window, or null.
+    WebKitViewController(WebViewEvents events, WebKitWebView* opener);
+    ~WebKitViewController() override;
+
+    Gtk::Widget* managedWidget();
+    void announceCreated(std::optional<std::string> initialUrl);
+    void installUserContent();
+    void connectSignals();
+    void teardown();
+
+    template <typename Event, typename... Args>
+    void deliver(const Event& event, Args&&... args);
+
+    void* handleCreate(WebKitNavigationAction* action);
+    void handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply);
+
+    static void onToggle(void* self, GObject* view, int isLastRef);
+
+    WebViewEvents events_;
+    BridgeHandler bridgeHandler_;
+    const std::string token_;
+    WebKitUserContentManager* contentManager_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    // Idle callbacks and completions check this before touching the controller.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool released_ = false;
+    bool teardownScheduled_ = false;
+    bool loadRequested_ = false;
+
+    friend struct WebKitViewSignals;
+};
+
+}  // namespace zephra::plugins::web_view

@@ -1,0 +1,25 @@
+#include "plugins/web_view/webkit_web_view_facility.h"
+
+#include <gtkmm/init.h>
+
+#include "plugins/web_view/webkit_view_controller.h"
+
+namespace zephra::plugins::web_view {
+namespace {
+
+class WebKitWebViewFacility final : public WebViewFacility {
+public:
+    Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events) override {
+        return WebKitViewController::createView(initialUrl, std::move(events));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<WebViewFacility> createWebKitWebViewFacility() {
+    // Views are handed out as gtkmm widgets; harmless when Gtk::Application did it already.
+    Gtk::init_gtkmm_internals();
+    return std::make_unique<WebKitWebViewFacility>();
+}
+
+}  // namespace zephra::plugins::web_view

@@ -1,0 +1,180 @@
+// What a view reports while pages load, navigate, log and fail.
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/ui/web_view/web_view_harness.h"
+
+namespace zephra::testing {
+namespace {
+
+using plugins::web_view::ConsoleLevel;
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+using WebViewEventsTest = WebViewTest;
+
+TEST_F(WebViewEventsTest, ReportsCreationBeforeTheInitialLoadAndLoadsWithTheirUrls) {
+    server_.page("/first", "<title>First page</title><p>hello</p>");
+    auto view = openView(server_.url("/first"));
+    ASSERT_TRUE(waitForLoadStop(*view));
+
+    EXPECT_EQ(view->kinds.front(), "created");
+    EXPECT_EQ(view->loadStarts, std::vector<std::string>{server_.url("/first")});
+    EXPECT_EQ(view->loadStops, std::vector<std::string>{server_.url("/first")});
+    EXPECT_EQ(view->controller->url(), server_.url("/first"));
+    // The title may follow the end of the load.
+    EXPECT_TRUE(waitFor([&] { return view->controller->title() == "First page"; }));
+    EXPECT_TRUE(contains(view->history, server_.url("/first")));
+
+    server_.page("/second", "<title>Second page</title>");
+    view->controller->loadUrl(server_.url("/second"));
+    ASSERT_TRUE(waitForLoadStop(*view, 2));
+    EXPECT_EQ(view->loadStarts.back(), server_.url("/second"));
+    EXPECT_EQ(view->loadStops.back(), server_.url("/second"));
+}
+
+TEST_F(WebViewEventsTest, ReportsEachTitleTheDocumentTakes) {
+    server_.page("/titles", "<title>Before</title><script>"
+                            "addEventListener('load', function () { setTimeout(function () { document.title = 'After'; }, 0); });"
+                            "</script>");
+    auto view = openView(server_.url("/titles"));
+    ASSERT_TRUE(waitFor([&] { return contains(view->titles, "After"); }));
+
+    auto before = std::find(view->titles.begin(), view->titles.end(), "Before");
+    auto after = std::find(view->titles.begin(), view->titles.end(), "After");
+    EXPECT_TRUE(before < after) << "Before must come first";
+    EXPECT_EQ(view->controller->title(), "After");
+}
+
+TEST_F(WebViewEventsTest, SameDocumentNavigationUpdatesHistoryWithoutALoad) {
+    server_.page("/start", "<title>start</title>");
+    auto view = openView(server_.url("/start"));
+    ASSERT_TRUE(waitForLoadStop(*view));
+
+    evaluate(*view, "history.pushState({}, '', '/pushed'); 1");
+    ASSERT_TRUE(waitFor([&] { return contains(view->history, server_.url("/pushed")); }));
+    EXPECT_EQ(view->controller->url(), server_.url("/pushed"));
+    EXPECT_EQ(view->loadStarts.size(), 1u);
+}
+
+TEST_F(WebViewEventsTest, GoesBackThroughItsHistory) {
+    server_.page("/a", "<title>a</title>");
+    server_.page("/b", "<title>b</title>");
+    auto view = openView(server_.url("/a"));
+    ASSERT_TRUE(waitForLoadStop(*view));
+    EXPECT_FALSE(view->controller->canGoBack());
+
+    view->controller->loadUrl(server_.url("/b"));
+    ASSERT_TRUE(waitForLoadStop(*view, 2));
+    EXPECT_TRUE(view->controller->canGoBack());
+
+    view->controller->goBack();
+    ASSERT_TRUE(waitFor([&] { return view->controller->url() == server_.url("/a") && view->controller->title() == "a"; }));
+    EXPECT_EQ(view->history.back(), server_.url("/a"));
+    EXPECT_FALSE(view->controller->canGoBack());
+}
+
+TEST_F(WebViewEventsTest, EvaluatesScriptsToJsonOrNothingWhenTheyFail) {
+    server_.page("/plain", "<title>plain</title>");
+    auto view = openView(server_.url("/plain"));
+    ASSERT_TRUE(waitForLoadStop(*view));
+
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"({b: [1, 'x'], a: null})", R"({"b":[1,"x"],"a":null})"},
+        {"document.title", R"("plain")"},
+        {"undefined", "null"},
+        {"throw new Error('no')", std::nullopt},
+        {"this is not JavaScript", std::nullopt},
+    };
+    // Compared as values: WebKit hands results over without their member order.
+    auto value = [](const std::optional<std::string>& json) {
+        return json ? nlohmann::json::parse(*json, nullptr, false) : nlohmann::json("<failed>");
+    };
+    for (const auto& [script, json] : cases) EXPECT_EQ(value(evaluate(*view, script)), value(json)) << script;
+}
+
+TEST_F(WebViewEventsTest, ForwardsConsoleOutputAndUncaughtErrorsWithTheirLevels) {
+    server_.page("/frame-log", "<script>console.warn('from a frame');</script>");
+    server_.page("/console", R"(<script>
+        console.log('plain', 1, {a: 1});
+        console.info('informed');
+        console.warn('warned');
+        console.error('failed');
+        console.debug('debugged');
+        setTimeout(function () { throw new Error('boom'); }, 0);
+        Promise.reject(new Error('nope'));
+        </script><iframe src="/frame-log"></iframe>)");
+    auto view = openView(server_.url("/console"));
+
+    struct Expected {
+        ConsoleLevel level;
+        std::string text;  // the whole message, or a part of it for uncaught errors
+        bool exact;
+    };
+    const std::vector<Expected> expected = {
+        {ConsoleLevel::log, "plain 1 {\"a\":1}", true},
+        {ConsoleLevel::log, "informed", true},
+        {ConsoleLevel::warning, "warned", true},
+        {ConsoleLevel::error, "failed", true},
+        {ConsoleLevel::debug, "debugged", true},
+        {ConsoleLevel::error, "boom", false},
+        {ConsoleLevel::error, "nope", false},
+        {ConsoleLevel::warning, "from a frame", true},
+    };
+    auto seen = [&](const Expected& e) {
+        return std::any_of(view->console.begin(), view->console.end(), [&](const ConsoleMessage& m) {
+            return m.level == e.level && (e.exact ? m.message == e.text : m.message.find(e.text) != std::string::npos);
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return std::all_of(expected.begin(), expected.end(), seen); }))
+        << "got " << view->console.size() << " messages";
+    for (const auto& e : expected) EXPECT_TRUE(seen(e)) << e.text;
+    EXPECT_EQ(view->console.size(), expected.size());
+}
+
+TEST_F(WebViewEventsTest, ReportsHttpErrorsWithTheirFrameWithoutStoppingTheLoad) {
+    server_.route("/gone", {404, "<title>Gone</title><img src=\"/missing.png\">"});
+    auto view = openView(server_.url("/gone"));
+    ASSERT_TRUE(waitFor([&] { return view->httpErrors.size() >= 2 && !view->loadStops.empty(); }));
+
+    auto find = [&](const std::string& path) {
+        return std::find_if(view->httpErrors.begin(), view->httpErrors.end(),
+                            [&](const HttpError& e) { return e.url == server_.url(path); });
+    };
+    ASSERT_NE(find("/gone"), view->httpErrors.end());
+    EXPECT_TRUE(find("/gone")->mainFrame);
+    EXPECT_EQ(find("/gone")->status, 404);
+    ASSERT_NE(find("/missing.png"), view->httpErrors.end());
+    EXPECT_FALSE(find("/missing.png")->mainFrame);
+    EXPECT_EQ(find("/missing.png")->status, 404);
+    // The error page's own body is shown: the navigation was not blocked.
+    EXPECT_TRUE(waitFor([&] { return view->controller->title() == "Gone"; }));
+    EXPECT_TRUE(view->loadErrors.empty());
+}
+
+TEST_F(WebViewEventsTest, ReportsLoadErrorsWithTypeDescriptionAndFrame) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedLocalPort()) + "/";
+    server_.page("/with-broken-script", "<title>page</title><script src=\"" + refused + "script.js\"></script>");
+    auto view = openView(server_.url("/with-broken-script"));
+    ASSERT_TRUE(waitFor([&] { return !view->loadErrors.empty() && !view->loadStops.empty(); }));
+
+    const LoadError subResource = view->loadErrors.front();
+    EXPECT_EQ(subResource.url, refused + "script.js");
+    EXPECT_FALSE(subResource.mainFrame);
+
+    view->controller->loadUrl(refused);
+    ASSERT_TRUE(waitFor([&] { return view->loadErrors.size() >= 2 && view->loadStops.size() >= 2; }));
+    const LoadError mainFrame = view->loadErrors.back();
+    EXPECT_EQ(mainFrame.url, refused);
+    EXPECT_TRUE(mainFrame.mainFrame);
+    for (const LoadError* error : {&subResource, &mainFrame}) {
+        EXPECT_EQ(error->type, "g-io-error-quark:connection-refused");
+        EXPECT_NE(error->description.find("refused"), std::string::npos) << error->description;
+    }
+}
+
+}  // namespace
+}  // namespace zephra::testing
