@@ -1,0 +1,50 @@
+#include "app/notifications/local_notification_presenter.h"
+
+#include <stdexcept>
+
+namespace zephra::app {
+
+LocalNotificationPresenter::LocalNotificationPresenter(std::function<void(const std::string&)> onActivated, FacilityFactory factory)
+    : onActivated_(std::move(onActivated)), factory_(std::move(factory)) {
+    if (!factory_) {
+        factory_ = [](Facility::Activated activated) {
+            return std::make_unique<Facility>(
+                plugins::notifications::Identity{notificationApplicationName, notificationDesktopEntry}, std::move(activated));
+        };
+    }
+}
+
+Task<void> LocalNotificationPresenter::_ensureInitialized() {
+    if (_initialized) co_return;
+    std::optional<std::string> error = co_await Callback<std::optional<std::string>>(
+        [this](std::function<void(std::optional<std::string>)> done) {
+            if (waiting_) {  // an initialisation is already running: wait for it
+                waiting_->push_back(std::move(done));
+                return;
+            }
+            waiting_ = std::make_shared<std::vector<std::function<void(std::optional<std::string>)>>>();
+            waiting_->push_back(std::move(done));
+            _notifications = factory_([this](const std::string& payload) { onActivated_(payload); });
+            auto waiting = waiting_;
+            _notifications->initialize([this, waiting, alive = lifetime_.watch()](std::optional<std::string> failure) {
+                if (alive.alive()) {
+                    if (!failure) _initialized = true;
+                    waiting_.reset();
+                }
+                for (auto& callback : *waiting) callback(failure);
+            });
+        });
+    if (error) throw std::runtime_error(*error);
+}
+
+Task<void> LocalNotificationPresenter::present(NotificationRequest request) {
+    co_await _ensureInitialized();
+    ++_nextToastId;  // ids are never given back: notifications never replace each other
+    std::optional<std::string> error = co_await Callback<std::optional<std::string>>(
+        [this, &request](std::function<void(std::optional<std::string>)> done) {
+            _notifications->show(request.title, request.body, request.target, std::move(done));
+        });
+    if (error) throw std::runtime_error(*error);
+}
+
+}  // namespace zephra::app

@@ -1,0 +1,41 @@
+#pragma once
+// Shows notification requests on the desktop; a click on one reports its target.
+#include <memory>
+#include <optional>
+
+#include "app/notifications/notification_request.h"
+#include "app/support/task.h"
+#include "plugins/notifications/desktop_notifications.h"
+
+namespace zephra::app {
+
+inline constexpr const char* notificationApplicationName = "Zephra AI";
+inline constexpr const char* notificationDesktopEntry = "ai.zephra.ZephraAI";
+
+class LocalNotificationPresenter {
+public:
+    using Facility = plugins::notifications::DesktopNotifications;
+    using FacilityFactory = std::function<std::unique_ptr<Facility>(Facility::Activated)>;
+
+    // `onActivated` gets the payload of a clicked notification.
+    explicit LocalNotificationPresenter(std::function<void(const std::string&)> onActivated, FacilityFactory factory = nullptr);
+
+    // Connects once; concurrent first callers share one attempt. A failure leaves the
+    // presenter uninitialised, and the next call tries again.
+    Task<void> _ensureInitialized();
+    Task<void> present(NotificationRequest request);
+
+    int nextToastId() const { return _nextToastId; }
+
+private:
+    std::function<void(const std::string&)> onActivated_;
+    FacilityFactory factory_;
+    std::unique_ptr<Facility> _notifications;
+    bool _initialized = false;
+    int _nextToastId = 0;
+    // Callers waiting for the initialisation in flight.
+    std::shared_ptr<std::vector<std::function<void(std::optional<std::string>)>>> waiting_;
+    LifetimeToken lifetime_;
+};
+
+}  // namespace zephra::app

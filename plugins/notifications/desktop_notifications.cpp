@@ -1,0 +1,121 @@
+#include "plugins/notifications/desktop_notifications.h"
+
+#include <cstring>
+#include <memory>
+
+namespace zephra::plugins::notifications {
+namespace {
+
+constexpr const char* serverName = "org.freedesktop.Notifications";
+constexpr const char* serverPath = "/org/freedesktop/Notifications";
+constexpr const char* serverInterface = "org.freedesktop.Notifications";
+constexpr const char* defaultAction = "default";
+// The server decides how long a notification stays.
+constexpr gint32 serverDefaultTimeout = -1;
+
+std::string takeError(GError* error) {
+    std::string text = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return text;
+}
+
+struct Pending {
+    std::weak_ptr<bool> alive;
+    std::function<void(GVariant* reply, GError* error)> finish;
+};
+
+void call(GDBusConnection* bus, const char* method, GVariant* parameters, const char* replyType, GCancellable* cancellable,
+          std::weak_ptr<bool> alive, std::function<void(GVariant*, GError*)> finish) {
+    auto* pending = new Pending{std::move(alive), std::move(finish)};
+    g_dbus_connection_call(
+        bus, serverName, serverPath, serverInterface, method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1,
+        cancellable,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Pending> p(static_cast<Pending*>(data));
+            GError* error = nullptr;
+            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            if (p->alive.expired()) {  // the owner is gone: nobody to tell
+                if (reply) g_variant_unref(reply);
+                if (error) g_error_free(error);
+                return;
+            }
+            p->finish(reply, error);
+            if (reply) g_variant_unref(reply);
+        },
+        pending);
+}
+
+}  // namespace
+
+DesktopNotifications::DesktopNotifications(Identity identity, Activated onActivated)
+    : identity_(std::move(identity)), onActivated_(std::move(onActivated)), cancellable_(g_cancellable_new()) {}
+
+DesktopNotifications::~DesktopNotifications() {
+    *alive_ = false;
+    alive_.reset();
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+    if (bus_) {
+        if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
+        g_object_unref(bus_);
+    }
+}
+
+void DesktopNotifications::initialize(Done done) {
+    if (!bus_) {
+        GError* error = nullptr;
+        bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (!bus_) return done("no session bus: " + takeError(error));
+        subscription_ = g_dbus_connection_signal_subscribe(bus_, serverName, serverInterface, nullptr, serverPath, nullptr,
+                                                           G_DBUS_SIGNAL_FLAGS_NONE, &DesktopNotifications::onSignal, this, nullptr);
+    }
+    call(bus_, "GetServerInformation", nullptr, "(ssss)", cancellable_, alive_, [done](GVariant* reply, GError* error) {
+        if (!reply) return done("no notification server: " + takeError(error));
+        done(std::nullopt);
+    });
+}
+
+void DesktopNotifications::show(const std::string& title, const std::string& body, const std::optional<std::string>& payload,
+                                Done done) {
+    if (!bus_) return done("notifications are not initialised");
+    GVariantBuilder actions;
+    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    if (payload) {
+        g_variant_builder_add(&actions, "s", defaultAction);
+        g_variant_builder_add(&actions, "s", "Open");
+    }
+    GVariantBuilder hints;
+    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(identity_.desktopEntry.c_str()));
+    GVariant* parameters = g_variant_new("(susssasa{sv}i)", identity_.applicationName.c_str(), 0u, identity_.desktopEntry.c_str(),
+                                         title.c_str(), body.c_str(), &actions, &hints, serverDefaultTimeout);
+    call(bus_, "Notify", parameters, "(u)", cancellable_, alive_, [this, payload, done](GVariant* reply, GError* error) {
+        if (!reply) return done("the notification server refused: " + takeError(error));
+        guint32 id = 0;
+        g_variant_get(reply, "(u)", &id);
+        if (payload) payloads_[id] = *payload;
+        done(std::nullopt);
+    });
+}
+
+void DesktopNotifications::onSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
+                                    GVariant* parameters, gpointer data) {
+    auto* self = static_cast<DesktopNotifications*>(data);
+    if (std::strcmp(signal, "ActionInvoked") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+        guint32 id = 0;
+        const gchar* action = nullptr;
+        g_variant_get(parameters, "(u&s)", &id, &action);
+        auto it = self->payloads_.find(id);
+        // Only our own notifications: the server broadcasts every sender's clicks.
+        if (it != self->payloads_.end() && std::strcmp(action, defaultAction) == 0 && self->onActivated_) {
+            const std::string payload = it->second;
+            self->onActivated_(payload);
+        }
+    } else if (std::strcmp(signal, "NotificationClosed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
+        guint32 id = 0, reason = 0;
+        g_variant_get(parameters, "(uu)", &id, &reason);
+        self->payloads_.erase(id);
+    }
+}
+
+}  // namespace zephra::plugins::notifications

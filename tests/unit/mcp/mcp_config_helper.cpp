@@ -1,0 +1,45 @@
+// Runs installer operations in a process of their own, for tests that kill it mid-write or
+// run it under another user.
+//   mcp_config_helper install|remove HOME SERVER_BASE TOKEN   once; exit 0, 2 (needs
+//                                                             confirmation) or 3 (raised)
+//   mcp_config_helper churn HOME SERVER_BASE TOKEN            install and remove until killed
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/mcp/local_config_fs.h"
+#include "app/mcp/mcp_installer.h"
+
+using namespace zephra::app::mcp;
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s install|remove|churn HOME SERVER_BASE TOKEN\n", argv[0]);
+        return 64;
+    }
+    const std::string mode = argv[1];
+    const std::string serverBase = argv[3];
+    const std::string token = argv[4];
+    McpInstaller installer(ConfigEnv::fromLinuxVariables({{"HOME", argv[2]}}), std::make_shared<LocalConfigFs>());
+    try {
+        if (mode == "churn") {
+            while (true) {
+                installer.install(McpTarget::claudeCode, false, serverBase, token);
+                installer.remove(McpTarget::claudeCode, false);
+            }
+        }
+        ConfigWriteResult result;
+        if (mode == "install") {
+            result = installer.install(McpTarget::claudeCode, false, serverBase, token);
+        } else if (mode == "remove") {
+            result = installer.remove(McpTarget::claudeCode, false);
+        } else {
+            return 64;
+        }
+        return result.status == ConfigWriteStatus::needsConfirmation ? 2 : 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 3;
+    }
+}
