@@ -1,20 +1,21 @@
 // The application library's entry point, called by the host with the engine context.
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
-#include <gtkmm/shortcutcontroller.h>
 
 #include <memory>
 
 #include "app/main/mcp_entry_actions.h"
 #include "app/main/root_navigator.h"
-#include "app/main/temporary_home.h"
+#include "app/main/web_shell_page.h"
 #include "app/main/zephra_clients_app.h"
-#include "app/settings/server_base_dialog.h"
+#include "app/mcp/mcp_pill.h"
 #include "app/settings/server_config.h"
 #include "app/support/scheduler.h"
+#include "app/tabs/tab_strip_style.h"
 #include "app/tray/native_window_controller.h"
 #include "channel/engine_context.h"
 #include "plugins/preferences/preference_store.h"
+#include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/web_view.h"
 
 namespace zephra::app {
@@ -24,6 +25,7 @@ namespace {
 struct Runtime {
     channel::BinaryMessenger* messenger = nullptr;
     plugins::web_view::WebViewFacility* webViews = nullptr;
+    plugins::url_launcher::UrlLauncher* urlLauncher = nullptr;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ServerConfig> config;
     RootNavigator rootContextKey;
@@ -43,22 +45,16 @@ T* facility(const EngineContext& context, const char* name) {
 }
 
 Gtk::Widget* buildHome(ZephraClientsApp& root) {
-    if (runtime->webViews) return Gtk::make_managed<TemporaryHome>(root.config(), *runtime->webViews);
-    auto* placeholder = Gtk::make_managed<Gtk::Label>("Zephra AI");
-    placeholder->set_hexpand(true);
-    placeholder->set_vexpand(true);
-    return placeholder;
-}
-
-void addServerDialogShortcut(Gtk::Widget& root) {
-    auto shortcuts = Gtk::ShortcutController::create();
-    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
-    shortcuts->add_shortcut(Gtk::Shortcut::create(
-        Gtk::ShortcutTrigger::parse_string("<Control>comma"), Gtk::CallbackAction::create([](Gtk::Widget&, const Glib::VariantBase&) {
-            showServerBaseDialog(runtime->rootContextKey, *runtime->config).detach();
-            return true;
-        })));
-    root.add_controller(shortcuts);
+    if (!runtime->webViews) {
+        // A host without web views can show nothing of the service.
+        auto* placeholder = Gtk::make_managed<Gtk::Label>("Zephra AI needs a web view to show its pages.");
+        placeholder->set_hexpand(true);
+        placeholder->set_vexpand(true);
+        return placeholder;
+    }
+    return Gtk::make_managed<WebShellPage>(root.config(), root.theme(), root.mcpActions(),
+                                           PageServices{*runtime->messenger, *runtime->webViews, runtime->urlLauncher,
+                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window});
 }
 
 }  // namespace
@@ -70,6 +66,7 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const zeph
     runtime = new Runtime;
     runtime->messenger = context->messenger;
     runtime->webViews = facility<zephra::plugins::web_view::WebViewFacility>(*context, zephra::plugins::web_view::facilityName);
+    runtime->urlLauncher = facility<zephra::plugins::url_launcher::UrlLauncher>(*context, zephra::plugins::url_launcher::facilityName);
     runtime->scheduler = makeGlibScheduler();
 
     runtime->config = loadServerConfigOrDefault(zephra::plugins::PreferenceStore::defaultPath());
@@ -77,8 +74,8 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const zeph
     // The tray and the system theme channel take their place here.
 
     auto* root = Gtk::make_managed<ZephraClientsApp>(*runtime->config, runtime->mcpActions, runtime->rootContextKey,
-                                                     *runtime->scheduler, buildHome);
-    addServerDialogShortcut(*root);
+                                                     *runtime->scheduler, buildHome,
+                                                     std::string(tabStripStyleRules()) + mcpPillStyleRules());
     Glib::wrap(GTK_BOX(context->viewContainer))->append(*root);
     runtime->root = root;
     return 0;
@@ -87,9 +84,9 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const zeph
 extern "C" __attribute__((visibility("default"))) void zephra_app_shutdown() {
     using namespace zephra::app;
     if (!runtime) return;
-    // Widgets go with the host's container; the rest before the messenger does.
+    // The page and its views go before the messenger and the facilities do.
     if (runtime->root) {
-        if (auto* parent = runtime->root->get_parent()) if (auto* box = dynamic_cast<Gtk::Box*>(parent)) box->remove(*runtime->root);
+        if (auto* box = dynamic_cast<Gtk::Box*>(runtime->root->get_parent())) box->remove(*runtime->root);
     }
     delete std::exchange(runtime, nullptr);
 }

@@ -12,11 +12,6 @@
 
 namespace zephra::host {
 
-namespace {
-// Registration order of the platform facilities; slots stay empty until they exist.
-const char* const facilityOrder[] = {"deep_links", "updater", "web_view", "tray", "url_launcher"};
-}  // namespace
-
 EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments)
     : application_(application), arguments_(std::move(arguments)), viewContainer_(Gtk::Orientation::VERTICAL), titleBarStyle_(*this) {
     set_application(application);
@@ -24,6 +19,7 @@ EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, st
     set_icon_name(applicationId);
     set_default_size(windowWidth, windowHeight);
     add_css_class("zephra-host");
+    set_show_menubar(false);  // the application presents its own menu
 
     // An empty title bar: client-side decorations keep the resize edges while the
     // application's view covers the caption band.
@@ -58,7 +54,7 @@ EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, st
 
 EngineWindow::~EngineWindow() { releaseEngine(); }
 
-bool EngineWindow::start(const std::string& appLibraryPath) {
+bool EngineWindow::start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities) {
     Gtk::Widget::realize();
     // "solid-csd" where the display cannot draw client-side shadows.
     customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");
@@ -74,7 +70,7 @@ bool EngineWindow::start(const std::string& appLibraryPath) {
     EngineContext context;
     context.viewContainer = GTK_WIDGET(viewContainer_.gobj());
     context.messenger = &link_->appEnd();
-    for (const char* name : facilityOrder) context.facilities.push_back({name, nullptr});
+    context.facilities = std::move(facilities);
     context.arguments = arguments_;
 
     appShutdown_ = library.shutdown;
@@ -133,7 +129,8 @@ void EngineWindow::hideWindow() {
 
 void EngineWindow::startDrag() {
     auto surface = get_surface();
-    if (!surface || !lastPress_ || !GDK_IS_TOPLEVEL(surface->gobj())) return;
+    // A secondary press on the caption band opens the application's menu, not a move.
+    if (!surface || !lastPress_ || lastPress_->button != GDK_BUTTON_PRIMARY || !GDK_IS_TOPLEVEL(surface->gobj())) return;
     double offsetX = 0, offsetY = 0;
     gtk_native_get_surface_transform(GTK_NATIVE(gobj()), &offsetX, &offsetY);
     gdk_toplevel_begin_move(GDK_TOPLEVEL(surface->gobj()), lastPress_->device, lastPress_->button,

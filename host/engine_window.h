@@ -23,8 +23,10 @@ public:
     EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments);
     ~EngineWindow() override;
 
-    // Loads and starts the application; false (with a line on stderr) when it cannot.
-    bool start(const std::string& appLibraryPath);
+    // Loads and starts the application with the platform facilities (registration order
+    // deep links, updater, web view, tray, URL launcher; null while one does not exist);
+    // false (with a line on stderr) when it cannot.
+    bool start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities);
 
     // A session-end query from the desktop: from now on closing ends the program.
     void sessionEndQueried() { lifecycle_.sessionEndQueried(); }

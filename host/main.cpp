@@ -9,6 +9,8 @@
 #include "host/host_identity.h"
 #include "host/instance_marker.h"
 #include "host/process_arguments.h"
+#include "plugins/url_launcher/url_launcher.h"
+#include "plugins/web_view/webkit_web_view_facility.h"
 
 int main(int argc, char** argv) {
     using namespace zephra::host;
@@ -18,13 +20,24 @@ int main(int argc, char** argv) {
     auto app = Gtk::Application::create(applicationId, Gio::Application::Flags::NON_UNIQUE);
     app->property_register_session() = true;
 
+    std::unique_ptr<zephra::plugins::web_view::WebViewFacility> webViews;
+    auto urlLauncher = zephra::plugins::url_launcher::createGioUrlLauncher();
     std::unique_ptr<EngineWindow> window;
     int exitCode = 0;
     app->signal_activate().connect([&] {
         if (window) return;
         window = std::make_unique<EngineWindow>(app, applicationArguments(argc, argv));
         app->signal_query_end().connect([&] { window->sessionEndQueried(); });
-        if (!window->start(executableFolder() + "/" + zephra::appLibraryRelativePath)) {
+        webViews = zephra::plugins::web_view::createWebKitWebViewFacility();
+        // In registration order; the empty slots are facilities this platform does not have yet.
+        std::vector<zephra::PlatformFacility> facilities{
+            {"deep_links", nullptr},
+            {"updater", nullptr},
+            {zephra::plugins::web_view::facilityName, webViews.get()},
+            {"tray", nullptr},
+            {zephra::plugins::url_launcher::facilityName, urlLauncher.get()},
+        };
+        if (!window->start(executableFolder() + "/" + zephra::appLibraryRelativePath, std::move(facilities))) {
             exitCode = 1;
             app->remove_window(*window);
         }

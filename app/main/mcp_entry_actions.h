@@ -7,6 +7,7 @@ namespace zephra::app {
 // goes; the tray invokes it when set. One instance for the life of the process.
 struct McpEntryActions {
     std::function<void()> openSurface;
+    const void* owner = nullptr;  // who set it, so a page clears only its own action
 };
 
 }  // namespace zephra::app

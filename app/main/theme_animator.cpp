@@ -6,8 +6,8 @@
 
 namespace zephra::app {
 
-ThemeAnimator::ThemeAnimator(Scheduler& scheduler, std::function<void(const std::string&)> apply)
-    : scheduler_(scheduler), apply_(std::move(apply)), timer_(scheduler) {}
+ThemeAnimator::ThemeAnimator(Scheduler& scheduler, std::function<void(const std::string&)> apply, std::string featureRules)
+    : scheduler_(scheduler), apply_(std::move(apply)), featureRules_(std::move(featureRules)), timer_(scheduler) {}
 
 void ThemeAnimator::show(const ApplicationTheme& target) {
     target_ = target;
@@ -34,7 +34,7 @@ void ThemeAnimator::tick() {
 
 void ThemeAnimator::render(const ApplicationTheme& theme) {
     current_ = theme;
-    stylesheet_ = themeStylesheet(theme);
+    stylesheet_ = themeStylesheet(theme) + featureRules_;
     apply_(stylesheet_);
 }
 

@@ -16,8 +16,9 @@ public:
     static constexpr std::chrono::milliseconds duration{200};
     static constexpr std::chrono::milliseconds frame{16};
 
-    // `apply` receives each stylesheet to show.
-    ThemeAnimator(Scheduler& scheduler, std::function<void(const std::string& css)> apply);
+    // `apply` receives each stylesheet to show; `featureRules` (the widgets' own rules,
+    // written with the theme's named colours) follow the theme's part.
+    ThemeAnimator(Scheduler& scheduler, std::function<void(const std::string& css)> apply, std::string featureRules = {});
 
     // The first theme is shown at once; later ones animate from what is on screen.
     void show(const ApplicationTheme& target);
@@ -30,6 +31,7 @@ private:
 
     Scheduler& scheduler_;
     std::function<void(const std::string&)> apply_;
+    std::string featureRules_;
     OneShotTimer timer_;
     bool started_ = false;
     ApplicationTheme from_, current_, target_;

@@ -5,13 +5,14 @@
 namespace zephra::app {
 
 ZephraClientsApp::ZephraClientsApp(ServerConfig& config, McpEntryActions& mcpActions, RootNavigator& rootContextKey,
-                                   Scheduler& scheduler, HomeBuilder home)
+                                   Scheduler& scheduler, HomeBuilder home, std::string featureStyleRules)
     : config_(config),
       mcpActions_(mcpActions),
       rootContextKey_(rootContextKey),
       display_(Gdk::Display::get_default()),
       provider_(Gtk::CssProvider::create()),
-      animator_(scheduler, [this](const std::string& css) { provider_->load_from_data(css); }) {
+      animator_(
+          scheduler, [this](const std::string& css) { provider_->load_from_data(css); }, std::move(featureStyleRules)) {
     add_css_class("zephra-root");
     set_hexpand(true);
     set_vexpand(true);

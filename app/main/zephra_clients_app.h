@@ -20,7 +20,7 @@ public:
     using HomeBuilder = std::function<Gtk::Widget*(ZephraClientsApp& root)>;
 
     ZephraClientsApp(ServerConfig& config, McpEntryActions& mcpActions, RootNavigator& rootContextKey, Scheduler& scheduler,
-                     HomeBuilder home);
+                     HomeBuilder home, std::string featureStyleRules = {});
     ~ZephraClientsApp() override;
 
     ServerConfig& config() { return config_; }

@@ -1,0 +1,185 @@
+#include "app/bridge/bridge_dispatcher.h"
+
+#include <glib.h>
+
+#include "app/support/text.h"
+#include "app/theme/css_color.h"
+#include "app/theme/theme_mode.h"
+
+namespace zephra::app {
+
+BridgeDispatcher::BridgeDispatcher(BadgeAggregator& badges, NotificationService& notifications, ThemeController& theme,
+                                   OpenUrl openUrl, NativeThemeChannel& nativeTheme, InstallerFactory installerFactory)
+    : badges_(badges),
+      notifications_(notifications),
+      theme_(theme),
+      openUrl_(std::move(openUrl)),
+      nativeTheme_(nativeTheme),
+      installerFactory_(std::move(installerFactory)) {
+    if (!installerFactory_) installerFactory_ = [] { return std::make_unique<mcp::McpInstaller>(); };
+}
+
+Task<Json> BridgeDispatcher::dispatch(std::string name, Json args, std::string tabId) {
+    try {
+        if (name == "installMcp") co_return _installMcp(args);
+        if (name == "removeMcp") co_return _removeMcp(args);
+        if (name == "mcpStatus") co_return _mcpStatus(args);
+        if (name == "setMcpStatus") co_return _setMcpStatus(args);
+        if (name == "showNotification") co_return co_await _showNotification(std::move(args));
+        if (name == "setBadge") co_return co_await _setBadge(std::move(args), std::move(tabId));
+        if (name == "openExternal") co_return co_await _openExternal(std::move(args));
+        if (name == "setTheme") co_return co_await _setTheme(std::move(args));
+    } catch (const std::exception& failure) {
+        co_return _err(name + " failed: " + failure.what());
+    } catch (...) {
+        co_return _err(name + " failed: unknown error");
+    }
+    co_return _err("unknown handler: " + name);
+}
+
+mcp::McpInstaller& BridgeDispatcher::_installer() {
+    if (!installer_) installer_ = installerFactory_();
+    return *installer_;
+}
+
+namespace {
+
+// The target as the page sent it, for the "unknown target" messages.
+std::string sentValue(const Json& args, const char* key) {
+    auto it = args.find(key);
+    if (it == args.end()) return "null";
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+std::optional<std::string_view> view(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+Json okWith(const Json& members) {
+    Json result = Json::object();
+    result["ok"] = true;
+    for (auto it = members.begin(); it != members.end(); ++it) result[it.key()] = it.value();
+    return result;
+}
+
+}  // namespace
+
+Json BridgeDispatcher::_installMcp(const Json& args) {
+    const auto token = textArg(args, "token");
+    if (!token || token->empty()) return _err("installMcp requires a non-empty \"token\"");
+    const auto target = mcp::parseMcpTarget(view(textArg(args, "target")));
+    if (!target) return _err("installMcp: unknown \"target\": " + sentValue(args, "target"));
+    const auto serverBase = textArg(args, "serverBase");
+    const bool force = _asBool(args.value("force", Json())).value_or(false);
+    return _resultToJson(_installer().install(*target, force, view(serverBase), *token), "installMcp");
+}
+
+Json BridgeDispatcher::_removeMcp(const Json& args) {
+    const auto target = mcp::parseMcpTarget(view(textArg(args, "target")));
+    if (!target) return _err("removeMcp: unknown \"target\": " + sentValue(args, "target"));
+    const bool force = _asBool(args.value("force", Json())).value_or(false);
+    return _resultToJson(_installer().remove(*target, force), "removeMcp");
+}
+
+Json BridgeDispatcher::_mcpStatus(const Json& args) {
+    const auto serverBase = textArg(args, "serverBase");
+    const auto targetText = textArg(args, "target");
+    if (targetText && !targetText->empty()) {
+        const auto target = mcp::parseMcpTarget(*targetText);
+        if (!target) return _err("mcpStatus: unknown \"target\": " + *targetText);
+        return okWith(_installer().status(*target, view(serverBase)).toJson());
+    }
+    Json targets = Json::object();
+    targets["claudeCode"] = _installer().status(mcp::McpTarget::claudeCode, view(serverBase)).toJson();
+    targets["claudeDesktop"] = _installer().status(mcp::McpTarget::claudeDesktop, view(serverBase)).toJson();
+    Json result = Json::object();
+    result["ok"] = true;
+    result["targets"] = std::move(targets);
+    return result;
+}
+
+Json BridgeDispatcher::_resultToJson(const mcp::ConfigWriteResult& result, const std::string& handlerName) {
+    Json answer = Json::object();
+    switch (result.status) {
+        case mcp::ConfigWriteStatus::needsConfirmation:
+            answer["ok"] = false;
+            answer["needsConfirmation"] = true;
+            answer["name"] = result.name;
+            answer["path"] = result.path;
+            answer["error"] = result.name + " config uses non-standard JSON (comments or trailing commas); confirm before overwriting.";
+            break;
+        case mcp::ConfigWriteStatus::noChange:
+            answer["ok"] = true;
+            answer["name"] = result.name;
+            answer["path"] = result.path;
+            answer["removed"] = false;
+            break;
+        case mcp::ConfigWriteStatus::written:
+            answer["ok"] = true;
+            answer["name"] = result.name;
+            answer["path"] = result.path;
+            if (handlerName == "removeMcp") answer["removed"] = true;
+            if (result.backupPath) answer["backupPath"] = *result.backupPath;
+            break;
+    }
+    return answer;
+}
+
+Json BridgeDispatcher::_setMcpStatus(const Json& args) {
+    if (textArg(args, "kind") == "none") {
+        mcpIndicator.clear();
+    } else {
+        auto indicator = McpIndicator::tryParse(args);
+        if (!indicator) return _err("setMcpStatus requires {kind, label, visibility}");
+        mcpIndicator.set(std::move(*indicator));
+    }
+    return okWith(Json::object());
+}
+
+Task<Json> BridgeDispatcher::_showNotification(Json args) {
+    auto request = NotificationRequest::tryParse(args);
+    if (!request) co_return _err("showNotification requires a non-empty \"title\"");
+    co_await notifications_.show(*request);
+    Json answer = Json::object();
+    answer["ok"] = true;
+    answer["title"] = request->title;
+    answer["body"] = request->body;
+    if (request->target) answer["target"] = *request->target;
+    co_return answer;
+}
+
+Task<Json> BridgeDispatcher::_setBadge(Json args, std::string tabId) {
+    const auto count = _asInt(args.value("count", Json()));
+    if (!count) co_return _err("setBadge requires an integer \"count\"");
+    if (*count < 0) co_return _err("setBadge \"count\" must be >= 0");
+    co_await badges_.update(tabId, *count);
+    Json answer = Json::object();
+    answer["ok"] = true;
+    answer["count"] = *count;
+    co_return answer;
+}
+
+Task<Json> BridgeDispatcher::_openExternal(Json args) {
+    const auto sent = textArg(args, "url");
+    const std::string trimmed = sent ? trimWhitespace(*sent) : "";
+    if (trimmed.empty()) co_return _err("openExternal requires a non-empty \"url\"");
+    // A URI reference with a scheme; any scheme goes on to the platform.
+    GUri* uri = g_uri_parse(trimmed.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
+    const bool usable = uri && g_uri_get_scheme(uri) && *g_uri_get_scheme(uri);
+    if (uri) g_uri_unref(uri);
+    if (!usable) co_return _err("openExternal could not parse \"url\": " + *sent);
+    const bool launched = co_await openUrl_(trimmed);
+    if (!launched) co_return _err("openExternal: platform refused to launch " + *sent);
+    co_return okWith(Json::object());
+}
+
+Task<Json> BridgeDispatcher::_setTheme(Json args) {
+    const auto mode = parseThemeMode(args.value("mode", Json()));
+    if (!mode) co_return _err("setTheme requires \"mode\" to be \"light\" or \"dark\"");
+    const auto background = textArg(args, "background");
+    theme_.apply(background ? parseCssColor(*background) : std::nullopt, *mode);
+    co_await nativeTheme_.setTheme(background.value_or(""), std::string(themeModeName(*mode)));
+    co_return okWith(Json::object());
+}
+
+}  // namespace zephra::app

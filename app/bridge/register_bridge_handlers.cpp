@@ -1,0 +1,60 @@
+#include "app/bridge/register_bridge_handlers.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace zephra::app {
+
+std::optional<std::string> originOf(const std::string& url) {
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri) return std::nullopt;
+    std::string scheme = g_uri_get_scheme(uri) ? g_uri_get_scheme(uri) : "";
+    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+    int port = g_uri_get_port(uri);
+    g_uri_unref(uri);
+    if (scheme.empty() || host.empty()) return std::nullopt;
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    scheme = lower(scheme);
+    host = lower(host);
+    if (port < 0) port = scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
+    return scheme + "://" + host + ":" + std::to_string(port);
+}
+
+namespace {
+
+Task<void> answerCall(BridgeDispatcher& dispatcher, std::string name, Json args, std::string tabId,
+                      std::function<void(std::string)> reply) {
+    Json answer = co_await dispatcher.dispatch(std::move(name), std::move(args), std::move(tabId));
+    reply(answer.dump());
+}
+
+}  // namespace
+
+void registerBridgeHandlers(plugins::web_view::WebViewController& view, BridgeDispatcher& dispatcher, const std::string& tabId,
+                            std::function<std::string()> serverBaseUrl) {
+    view.setBridgeHandler([&dispatcher, tabId, serverBaseUrl](const plugins::web_view::BridgeMessage& message,
+                                                             std::function<void(std::string)> reply) {
+        const std::string base = serverBaseUrl();
+        const auto allowed = originOf(base);
+        const bool fromServer = allowed && originOf(message.pageUrl) == allowed;
+        if (!message.tokenValid || !fromServer || message.size > maxBridgeMessageBytes) {
+            return reply(_err("bridge calls are accepted only from " + (allowed ? *allowed : base) +
+                              " through the page's own bridge, at most 1 MiB per call")
+                             .dump());
+        }
+        Json call = Json::parse(message.json, nullptr, false);
+        if (call.is_discarded() || !call.is_object() || !call.contains("name") || !call["name"].is_string()) {
+            return reply(_err("malformed bridge call").dump());
+        }
+        const std::string name = call["name"].get<std::string>();
+        const Json args = normalizeBridgeArgs(call.value("args", Json::array()));
+        answerCall(dispatcher, name, args, tabId, std::move(reply)).detach();
+    });
+}
+
+}  // namespace zephra::app

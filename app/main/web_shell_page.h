@@ -1,0 +1,93 @@
+#pragma once
+// The application's one screen and its composition root: the tab strip above the web
+// views, the bridge behind them, the badge, notifications and the MCP pill, and the
+// application menu.
+#include <gtkmm/box.h>
+#include <gtkmm/popovermenu.h>
+
+#include <memory>
+#include <optional>
+
+#include "app/badge/badge_aggregator.h"
+#include "app/badge/native_dock_badge_backend.h"
+#include "app/bridge/bridge_dispatcher.h"
+#include "app/diagnostics/webview_diagnostics.h"
+#include "app/main/mcp_entry_actions.h"
+#include "app/main/root_navigator.h"
+#include "app/notifications/local_notification_presenter.h"
+#include "app/notifications/notification_service.h"
+#include "app/settings/server_config.h"
+#include "app/support/observable_value.h"
+#include "app/support/scheduler.h"
+#include "app/tabs/tab_strip.h"
+#include "app/tabs/tabs_controller.h"
+#include "app/tabs/webview_host.h"
+#include "app/theme/native_theme_channel.h"
+#include "app/theme/theme_controller.h"
+#include "app/tray/native_window_controller.h"
+#include "plugins/url_launcher/url_launcher.h"
+#include "plugins/web_view/web_view.h"
+
+namespace zephra::app {
+
+inline constexpr const char* mcpSettingsPath = "/settings/integrations#desktop-mcp";
+
+struct PageServices {
+    channel::BinaryMessenger& messenger;
+    plugins::web_view::WebViewFacility& webViews;
+    plugins::url_launcher::UrlLauncher* urlLauncher;  // null: URLs cannot be opened
+    Scheduler& scheduler;
+    RootNavigator& navigator;
+    NativeWindowController& window;
+};
+
+class WebShellPage : public Gtk::Box {
+public:
+    WebShellPage(ServerConfig& config, ThemeController& theme, McpEntryActions& mcpActions, PageServices services);
+    ~WebShellPage() override;
+
+    TabsController& tabs() { return *_tabs; }
+    WebViewHost* host() { return host_; }
+    TabStrip& strip() { return *strip_; }
+    BridgeDispatcher& dispatcher() { return *_bridgeDispatcher; }
+    LocalNotificationPresenter& notificationPresenter() { return *_notificationPresenter; }
+
+    // The MCP settings of the server, in the active tab (or a new one), window in front.
+    void _openMcpSurface();
+    Task<void> _openSettings();
+    void _onNotificationActivated(const std::string& payload);
+    void popupAppMenu(std::optional<Gdk::Rectangle> at = std::nullopt);
+
+private:
+    void _onConfigChanged();
+    void _initWindowControls();
+    void _installAppMenu();
+    void _installShortcuts();
+    plugins::web_view::WebViewController* _controller() const;
+    bool _onCreateWindow(plugins::web_view::WebViewController& opener, plugins::web_view::CreateWindowRequest& request);
+    Task<bool> _openUrl(std::string uri);
+
+    ServerConfig& config_;
+    ThemeController& theme_;
+    McpEntryActions& mcpActions_;
+    PageServices services_;
+    std::unique_ptr<TabsController> _tabs;
+    ObservableValue<bool> _maximized{false};
+    bool _customFrameActive = false;
+    WebViewDiagnostics _diagnostics{"wv"};
+    WebViewDiagnostics _popupDiagnostics{"wv-popup"};
+    std::unique_ptr<LocalNotificationPresenter> _notificationPresenter;
+    NativeDockBadgeBackend badgeBackend_;
+    BadgeService badgeService_{badgeBackend_};
+    BadgeAggregator _badgeAggregator{badgeService_};
+    NotificationService notifications_;
+    PlatformNativeThemeChannel nativeTheme_;
+    std::unique_ptr<BridgeDispatcher> _bridgeDispatcher;
+    TabStrip* strip_ = nullptr;
+    WebViewHost* host_ = nullptr;
+    Gtk::PopoverMenu* appMenu_ = nullptr;
+    Observable::ListenerId configListener_ = 0;
+    LifetimeToken lifetime_;
+};
+
+}  // namespace zephra::app
