@@ -57,6 +57,11 @@ struct CalloutTest : ::testing::Test, TabStripFixture {
     void hoverSpecChip() {
         movePointer(centerOf(chip("tab-1")));
         ASSERT_TRUE(waitFor([&] { return showing(SpecUrlCallout::invitationText); }));
+        // Placed on the next layout pass, under its chip.
+        auto& c = chip("tab-1");
+        ASSERT_TRUE(waitFor([&] {
+            return callout().get_mapped() && callout().get_width() > 0 && cardCorner().y == screenPointOf(c, 0, c.get_height()).y + 4;
+        }));
     }
 };
 
