@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <array>
+#include <optional>
 #include <regex>
 #include <utility>
 
@@ -86,6 +87,38 @@ Response cookiesPage(const Request& request) {
     return response;
 }
 
+// A path on this server, or an http page on the loopback: nothing that leaves the machine.
+bool acceptableViaTarget(const std::string& target) {
+    if (target.starts_with("/")) return !target.starts_with("//") && target.find('\\') == std::string::npos;
+    return target.starts_with("http://127.0.0.1:") || target.starts_with("http://localhost:");
+}
+
+// libsoup hands routes the decoded path, so the target travels as base64url (RFC 4648 §5,
+// padding optional), an alphabet without "/" or "%".
+std::optional<std::string> decodeBase64Url(std::string text) {
+    static const std::regex alphabet("^[A-Za-z0-9_-]+={0,2}$");
+    if (!std::regex_match(text, alphabet)) return std::nullopt;
+    text.erase(text.find_last_not_of('=') + 1);
+    if (text.size() % 4 == 1) return std::nullopt;
+    for (char& c : text) c = c == '-' ? '+' : c == '_' ? '/' : c;
+    text.append((4 - text.size() % 4) % 4, '=');
+    gsize size = 0;
+    guchar* bytes = g_base64_decode(text.c_str(), &size);
+    std::string decoded(reinterpret_cast<const char*>(bytes), size);
+    g_free(bytes);
+    if (!g_utf8_validate(decoded.data(), static_cast<gssize>(decoded.size()), nullptr)) return std::nullopt;
+    return decoded;
+}
+
+std::optional<Response> viaPage(const std::string& path) {
+    static const std::regex viaPath("^/via/([^/]+)/specs$");
+    std::smatch match;
+    if (!std::regex_match(path, match, viaPath)) return std::nullopt;
+    const auto target = decodeBase64Url(match[1].str());
+    if (!target || !acceptableViaTarget(*target)) return notFound(path);
+    return page("via.html", {{"target", *target}});
+}
+
 Response benchPage() {
     Response response = page("bench.html");
     // Cross-origin isolation lifts the clamp on performance.now().
@@ -118,6 +151,9 @@ Response routePage(const Request& request) {
     if (path == "/cookies") return cookiesPage(request);
     if (path == "/bench") return benchPage();
     if (path.starts_with("/assets/")) return asset(path);
+    if (path.starts_with("/via/")) {
+        if (auto via = viaPage(path)) return *via;
+    }
     if (const auto spec = parseSpecPath(path)) return specPage(*spec);
     return notFound(path);
 }

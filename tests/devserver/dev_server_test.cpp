@@ -174,6 +174,55 @@ TEST_F(DevServerTest, TextFromTheRequestIsEscapedInPages) {
     EXPECT_EQ(page.body.find("<b>pay"), std::string::npos);
 }
 
+// The via page's target travels as base64url without padding.
+std::string base64Url(const std::string& text) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
+    std::string result = encoded;
+    g_free(encoded);
+    for (char& c : result) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    while (!result.empty() && result.back() == '=') result.pop_back();
+    return result;
+}
+
+TEST_F(DevServerTest, ViaPageGoesOnToATargetOnThisServerOrTheLoopbackOnly) {
+    struct Case {
+        std::string segment;
+        const char* target;  // nullptr: refused
+    } cases[] = {
+        {base64Url("/console"), "/console"},
+        {base64Url("/playground?call=setBadge&args=[{\"count\":3}]"),
+         "/playground?call=setBadge&amp;args=[{&quot;count&quot;:3}]"},
+        {base64Url("http://127.0.0.1:9/playground?call=x"), "http://127.0.0.1:9/playground?call=x"},
+        {base64Url("http://localhost:9/"), "http://localhost:9/"},
+        {base64Url("/history") + "=", "/history"},  // padding may stay
+        {base64Url("//example.com/"), nullptr},
+        {base64Url("https://example.com/"), nullptr},
+        {base64Url("javascript:alert(1)"), nullptr},
+        {base64Url("http://127.0.0.1.example.com/"), nullptr},
+        {base64Url("/\\example.com/"), nullptr},
+        {base64Url("/ok\xff"), nullptr},  // not UTF-8
+        {"not*base64", nullptr},
+        {"L2NvbnNvbGU===", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = "/via/" + c.segment + "/specs";
+        const auto answer = get(path);
+        ASSERT_TRUE(answer.completed) << path;
+        if (!c.target) {
+            EXPECT_EQ(answer.status, 404u) << path;
+            EXPECT_EQ(answer.body.find("location.replace"), std::string::npos) << path;
+            continue;
+        }
+        EXPECT_EQ(answer.status, 200u) << path;
+        EXPECT_EQ(answer.header("Content-Type"), html) << path;
+        EXPECT_NE(answer.body.find("data-target=\"" + std::string(c.target) + "\""), std::string::npos) << path << answer.body;
+        EXPECT_NE(answer.body.find("location.replace(document.body.dataset.target)"), std::string::npos) << path;
+    }
+    // Only "<segment>/specs", the home page of a base URL ending in the segment.
+    EXPECT_EQ(get("/via/" + base64Url("/console")).status, 404u);
+    EXPECT_EQ(get("/via/" + base64Url("/console") + "/specs/42").body.find("location.replace"), std::string::npos);
+}
+
 TEST_F(DevServerTest, HomePageLinksToPagesThatAnswer) {
     const auto home = get("/specs");
     std::set<std::string> links;

@@ -1,0 +1,241 @@
+// The real zephra-ai with the real application library, against an in-process dev server,
+// on the private session bus with fake desktop services. Each test starts the client with a
+// throwaway profile whose stored server base URL points at the dev server; a base URL ending
+// in "/via/<target in base64url>" makes the home page go on to that target once loaded.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/dev_server.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fake_notification_server.h"
+#include "tests/support/fake_settings_portal.h"
+
+namespace zephra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using devserver::DevServer;
+using Json = nlohmann::ordered_json;
+
+std::string base64Url(const std::string& text) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
+    std::string result = encoded;
+    g_free(encoded);
+    for (char& c : result) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    while (!result.empty() && result.back() == '=') result.pop_back();
+    return result;
+}
+
+// A base URL on `server` whose home page goes on to `target` (a path or an absolute URL).
+std::string baseVia(const DevServer& server, const std::string& target) {
+    return server.baseUrl() + "/via/" + base64Url(target);
+}
+
+std::string playgroundPath(const std::vector<std::pair<std::string, std::string>>& calls) {
+    std::string path = "/playground";
+    char separator = '?';
+    for (const auto& [name, args] : calls) {
+        path += separator + std::string("call=") + name;
+        separator = '&';
+        if (!args.empty()) {
+            gchar* escaped = g_uri_escape_string(args.c_str(), nullptr, FALSE);
+            path += "&args=" + std::string(escaped);
+            g_free(escaped);
+        }
+    }
+    return path;
+}
+
+struct ProgramTest : ::testing::Test {
+    DevServer server;
+    TempProfile profile;
+    std::unique_ptr<ChildProcess> client;
+
+    void SetUp() override { server.start(0); }
+    void TearDown() override {
+        if (HasFailure() && client) std::cerr << "client stderr:\n" << client->stderrText() << "\n";
+        stopClient();
+    }
+
+    std::string base() const { return server.baseUrl(); }
+
+    void seedBaseUrl(const std::string& url) {
+        const fs::path dir = profile.root() + "/config/zephra-ai";
+        fs::create_directories(dir);
+        std::ofstream(dir / "preferences.json") << Json{{"zephra.server_base_url", url}}.dump();
+    }
+
+    void startClient() {
+        auto env = profile.environment();
+        env["GTK_A11Y"] = "none";
+        client = std::make_unique<ChildProcess>(std::vector<std::string>{ZEPHRA_BINARY}, env);
+    }
+
+    // It hides on close; the end of a test kills it.
+    void stopClient() {
+        client.reset();
+    }
+
+    bool logHas(const std::string& text) { return client->stderrText().find(text) != std::string::npos; }
+
+    // Waits (bounded) for the line in the client's stderr.
+    ::testing::AssertionResult awaitLog(const std::string& text) {
+        if (ChildProcess::pumpUntil([&] { return logHas(text) || !client->running(); }) && logHas(text)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no \"" << text << "\" in the log"
+                                             << (client->running() ? "" : " (the client exited)");
+    }
+
+    static std::optional<Json> awaitResult(DevServer& from, const devserver::ResultsLog::Match& match) {
+        return from.results().waitFor(match, patience);
+    }
+
+    static devserver::ResultsLog::Match playgroundCall(const std::string& name) {
+        return [name](const Json& r) { return r.value("page", "") == "playground" && r.value("name", "") == name; };
+    }
+    static bool playgroundDone(const Json& r) { return r.value("page", "") == "playground" && r.value("done", false); }
+};
+
+// The home page is the base URL followed by "/specs", with or without a trailing slash.
+TEST_F(ProgramTest, HomePageLoadsFromTheStoredServerBaseUrl) {
+    for (const std::string suffix : {"", "/"}) {
+        SCOPED_TRACE("base URL suffix \"" + suffix + "\"");
+        seedBaseUrl(base() + suffix);
+        startClient();
+        ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
+        const std::string& log = client->stderrText();
+        const auto started = log.find("[wv] loadStart: " + base() + "/specs\n");
+        ASSERT_NE(started, std::string::npos) << log;
+        EXPECT_LT(started, log.find("[wv] loadStop: " + base() + "/specs\n"));
+        EXPECT_EQ(log.find("[wv] ERROR"), std::string::npos) << log;
+        stopClient();
+    }
+}
+
+TEST_F(ProgramTest, CookiesSurviveARestartWithTheSameProfile) {
+    seedBaseUrl(baseVia(server, "/cookies"));
+    auto cookiesPage = [](bool had) {
+        return [had](const Json& r) { return r.value("page", "") == "cookies" && r.value("hadCookie", !had) == had; };
+    };
+
+    startClient();
+    ASSERT_TRUE(awaitResult(server, cookiesPage(false))) << "the first run never reached the cookies page";
+    stopClient();
+
+    startClient();
+    EXPECT_TRUE(awaitResult(server, cookiesPage(true))) << "the second run did not carry the cookie";
+    for (const auto& entry : server.results().entries()) EXPECT_EQ(entry.value("page", ""), "cookies") << entry.dump();
+}
+
+TEST_F(ProgramTest, PageDiagnosticsReachTheLog) {
+    struct Case {
+        const char* target;
+        std::string line;
+    } cases[] = {
+        {"/console", "[wv] console.WARNING: console page: warn\n"},
+        {"/missing", "[wv] HTTP 404 (mainFrame=true) " + base() + "/missing\n"},
+        {"/fail", "[wv] HTTP 500 (mainFrame=true) " + base() + "/fail\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        seedBaseUrl(baseVia(server, c.target));
+        startClient();
+        EXPECT_TRUE(awaitLog(c.line));
+        stopClient();
+    }
+}
+
+TEST_F(ProgramTest, PageBadgeReachesTheLauncherEntry) {
+    LauncherEntryListener launcher;
+    seedBaseUrl(baseVia(server, playgroundPath({{"setBadge", R"([{"count":3}])"}, {"setBadge", R"([{"count":0}])"}})));
+    startClient();
+    ASSERT_TRUE(awaitResult(server, playgroundDone));
+
+    const auto& results = server.results().entries();
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_EQ(results[0]["answer"], Json::parse(R"({"ok":true,"count":3})")) << results[0].dump();
+    EXPECT_EQ(results[1]["answer"], Json::parse(R"({"ok":true,"count":0})")) << results[1].dump();
+
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
+        const auto& u = launcher.updates();
+        return !u.empty() && u.back().count == 0 && !u.back().countVisible;
+    })) << launcher.updates().size() << " updates";
+    bool shownThree = false;
+    for (const auto& u : launcher.updates()) {
+        EXPECT_EQ(u.appUri, "application://ai.zephra.ZephraAI.desktop");
+        EXPECT_TRUE(u.countWasInt64);
+        shownThree = shownThree || (u.count == 3 && u.countVisible);
+    }
+    EXPECT_TRUE(shownThree);
+}
+
+TEST_F(ProgramTest, NotificationFromAPageOpensItsTargetWhenClicked) {
+    FakeNotificationServer daemon;
+    ASSERT_TRUE(daemon.owned());
+    const std::string target = base() + "/acme/payments/specs/42";
+    const Json withTarget = {{"title", "Spec 42 approved"}, {"body", "Refunds · acme / payments"}, {"target", target}};
+    const Json withoutTarget = {{"title", "Plain"}, {"body", "No target"}};
+    seedBaseUrl(baseVia(server, playgroundPath({{"showNotification", Json::array({withTarget}).dump()},
+                                                {"showNotification", Json::array({withoutTarget}).dump()}})));
+    startClient();
+    ASSERT_TRUE(awaitResult(server, playgroundDone));
+
+    const auto& results = server.results().entries();
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_EQ(results[0]["answer"], Json::parse(R"({"ok":true,"title":"Spec 42 approved","body":"Refunds · acme / payments","target":")" +
+                                                target + "\"}"))
+        << results[0].dump();
+    EXPECT_EQ(results[1]["answer"].value("ok", false), true) << results[1].dump();
+    EXPECT_FALSE(results[1]["answer"].contains("target")) << results[1].dump();
+
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return daemon.notifications().size() >= 2; }));
+    const auto& first = daemon.notifications()[0];
+    EXPECT_EQ(first.appName, "Zephra AI");
+    EXPECT_EQ(first.summary, "Spec 42 approved");
+    EXPECT_EQ(first.body, "Refunds · acme / payments");
+    ASSERT_GE(first.actions.size(), 2u);
+    EXPECT_EQ(first.actions[0], "default");
+    const auto& second = daemon.notifications()[1];
+    EXPECT_EQ(second.summary, "Plain");
+    EXPECT_TRUE(second.actions.empty());
+    EXPECT_NE(first.id, second.id);
+
+    // Clicks on notifications the client did not post, or on the one without a target,
+    // open nothing: the click on the real one must be the next load.
+    const std::size_t logBefore = client->stderrText().size();
+    daemon.invokeAction(first.id + 1000, "default");
+    daemon.invokeAction(second.id, "default");
+    daemon.invokeAction(first.id, "default");
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + target + "\n"));
+    const std::string after = client->stderrText().substr(logBefore);
+    const auto nextStart = after.find("[wv] loadStart: ");
+    ASSERT_NE(nextStart, std::string::npos);
+    EXPECT_EQ(after.substr(nextStart, after.find('\n', nextStart) - nextStart), "[wv] loadStart: " + target) << after;
+}
+
+TEST_F(ProgramTest, BridgeRefusesPagesOfAnotherOrigin) {
+    LauncherEntryListener launcher;
+    DevServer other;
+    other.start(0);
+    ASSERT_NE(other.port(), server.port());
+    seedBaseUrl(baseVia(server, other.baseUrl() + playgroundPath({{"setBadge", R"([{"count":5}])"}})));
+    startClient();
+    const auto refused = awaitResult(other, playgroundCall("setBadge"));
+    ASSERT_TRUE(refused) << "the playground on " << other.baseUrl() << " posted nothing";
+    const Json& answer = (*refused)["answer"];
+    EXPECT_EQ(answer.value("ok", true), false) << refused->dump();
+    const std::string error = answer.value("error", "");
+    EXPECT_TRUE(error.starts_with("bridge calls are accepted only from " + base())) << error;
+    for (const auto& u : launcher.updates()) EXPECT_NE(u.count, 5);
+}
+
+}  // namespace
+}  // namespace zephra::testing
