@@ -1,0 +1,97 @@
+// The web view host over real WebKit views: a tab switch or reorder reloads nothing, a
+// same-document navigation reaches the tab model once, going back updates the back state.
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/tabs/webview_host.h"
+#include "plugins/web_view/webkit_web_view_facility.h"
+#include "tests/support/gtk_pump.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_http_server.h"
+
+namespace zephra::app {
+namespace {
+
+using namespace zephra::testing;
+
+struct RealHost : ::testing::Test {
+    static inline TempDir* profile = nullptr;
+    TestHttpServer server;
+    std::unique_ptr<TabsController> tabs;
+    std::unique_ptr<plugins::web_view::WebViewFacility> facility;
+    std::vector<std::string> log;
+    WebViewDiagnostics diagnostics{"wv", [this](const std::string& line) { log.push_back(line); }};
+    Gtk::Window window;
+    WebViewHost* host = nullptr;
+
+    static void SetUpTestSuite() {
+        profile = new TempDir;  // the web data of this process, before the first view
+        for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(var, profile->path().c_str(), 1);
+    }
+
+    void SetUp() override {
+        server.page("/a", "<title>A</title>a");
+        server.page("/b", "<title>B</title>b");
+        server.page("/c", "<title>C</title><script>addEventListener('load', () => history.pushState({}, '', '/c/next'))</script>");
+        tabs = std::make_unique<TabsController>([this] { return server.url("/a"); });
+        tabs->addTabWithUrl(server.url("/b"));
+        tabs->addTabWithUrl(server.url("/c"));
+        facility = plugins::web_view::createWebKitWebViewFacility();
+        host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics, WebViewHost::Hooks{});
+        window.set_default_size(800, 600);
+        window.set_child(*host);
+        window.present();
+        ASSERT_TRUE(pumpUntil([&] { return loadStops() >= 3 && tabs->tabs()[2]->url == server.url("/c/next"); }));
+    }
+    void TearDown() override { window.destroy(); }
+
+    int countLines(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const auto& l) { return l.rfind(prefix, 0) == 0; }));
+    }
+    int loadStops() const { return countLines("[wv] loadStop: "); }
+};
+
+TEST_F(RealHost, SwitchingAndReorderingReloadNothing) {
+    const int starts = countLines("[wv] loadStart: ");
+    const auto requests = server.requests().size();
+    for (const char* id : {"tab-0", "tab-1", "tab-2", "tab-0"}) {
+        tabs->activate(id);
+        pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    }
+    tabs->reorder(0, 3);
+    pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(countLines("[wv] loadStart: "), starts);
+    EXPECT_EQ(server.requests().size(), requests);
+    EXPECT_EQ(host->activeController()->url(), server.url("/a"));
+}
+
+TEST_F(RealHost, SameDocumentNavigationUpdatesTheTabOnce) {
+    // The page pushed /c/next after its load; a later history update with the same URL
+    // changes nothing.
+    std::vector<std::string> urls;
+    tabs->addListener([&] { urls.push_back(tabs->tabs()[2]->url); });
+    tabs->activate("tab-2");
+    auto* view = host->activeController();
+    bool done = false;
+    view->evaluateJavaScript("history.replaceState({}, '', location.pathname); 1", [&](auto) { done = true; });
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(tabs->tabs()[2]->url, server.url("/c/next"));
+    EXPECT_EQ(std::count(urls.begin(), urls.end(), server.url("/c/next")), static_cast<long>(urls.size()));  // no other URL
+}
+
+TEST_F(RealHost, GoingBackUpdatesTheBackState) {
+    tabs->activate("tab-0");
+    EXPECT_FALSE(tabs->tabs()[0]->canGoBack);
+    host->activeController()->loadUrl(server.url("/b"));
+    ASSERT_TRUE(pumpUntil([&] { return tabs->tabs()[0]->canGoBack; }));
+    EXPECT_EQ(tabs->tabs()[0]->url, server.url("/b"));
+    auto back = host->goBackActive();
+    ASSERT_TRUE(pumpUntil([&] { return back.done() && !tabs->tabs()[0]->canGoBack && tabs->tabs()[0]->url == server.url("/a"); }));
+}
+
+}  // namespace
+}  // namespace zephra::app
