@@ -1,0 +1,66 @@
+// The presenter against a notification server on the test's private session bus.
+#include "app/notifications/local_notification_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/child_process.h"
+#include "tests/support/fake_notification_server.h"
+
+namespace zephra::app {
+namespace {
+
+using testing::ChildProcess;
+using testing::FakeNotificationServer;
+
+bool finished(std::vector<Task<void>>& tasks) {
+    return std::all_of(tasks.begin(), tasks.end(), [](auto& t) { return t.done(); });
+}
+
+TEST(LocalNotificationPresenter, WithoutAServerPresentingFailsAndTheNextTryConnects) {
+    std::vector<std::string> clicked;
+    LocalNotificationPresenter presenter([&](const std::string& payload) { clicked.push_back(payload); });
+    std::vector<Task<void>> first;
+    first.push_back(presenter.present({"Build finished", "", std::nullopt}));
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return finished(first); }));
+    EXPECT_THROW(first[0].result(), std::runtime_error);
+
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.owned());
+    std::vector<Task<void>> second;
+    second.push_back(presenter.present({"Build finished", "all green", std::string("/specs/1")}));
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return finished(second); }));
+    EXPECT_NO_THROW(second[0].result());
+    ASSERT_EQ(server.notifications().size(), 1u);
+    EXPECT_EQ(server.notifications()[0].appName, "Zephra AI");
+    EXPECT_EQ(server.notifications()[0].summary, "Build finished");
+    EXPECT_EQ(server.notifications()[0].body, "all green");
+}
+
+TEST(LocalNotificationPresenter, ConcurrentFirstPresentationsShareOneConnectionAndNeverReplace) {
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.owned());
+    std::vector<std::string> clicked;
+    LocalNotificationPresenter presenter([&](const std::string& payload) { clicked.push_back(payload); });
+    std::vector<Task<void>> tasks;
+    tasks.push_back(presenter.present({"one", "", std::string("https://x.test/1")}));
+    tasks.push_back(presenter.present({"two", "", std::nullopt}));
+    tasks.push_back(presenter.present({"three", "", std::string("/specs/3")}));
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return finished(tasks) && server.notifications().size() == 3; }));
+    EXPECT_EQ(server.serverInformationCalls(), 1);
+    EXPECT_EQ(presenter.nextToastId(), 3);
+    const auto& shown = server.notifications();
+    for (const auto& n : shown) EXPECT_EQ(n.replacesId, 0u);
+    EXPECT_EQ(shown[0].actions, (std::vector<std::string>{"default", "Open"}));
+    EXPECT_TRUE(shown[1].actions.empty());
+
+    // Clicks: the one without a target and a foreign id report nothing.
+    server.invokeAction(shown[1].id, "default");
+    server.invokeAction(9999, "default");
+    server.invokeAction(shown[2].id, "default");
+    server.invokeAction(shown[0].id, "default");
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return clicked.size() == 2; }));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"/specs/3", "https://x.test/1"}));
+}
+
+}  // namespace
+}  // namespace zephra::app
