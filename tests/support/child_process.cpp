@@ -1,5 +1,7 @@
 #include "tests/support/child_process.h"
 
+#include "tests/support/gtk_pump.h"
+
 #include <fcntl.h>
 #include <glib.h>
 #include <poll.h>
@@ -70,14 +72,7 @@ void ChildProcess::drain() {
 }
 
 bool ChildProcess::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        g_usleep(5000);
-    }
-    return true;
+    return testing::pumpUntil(done, timeout);
 }
 
 std::optional<std::string> ChildProcess::waitForLine(const std::function<bool(const std::string&)>& match,

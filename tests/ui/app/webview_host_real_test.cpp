@@ -23,6 +23,7 @@ struct RealHost : ::testing::Test {
     std::unique_ptr<TabsController> tabs;
     std::unique_ptr<plugins::web_view::WebViewFacility> facility;
     std::vector<std::string> log;
+    std::vector<std::string> thirdTabUrls;  // every change of tab-2's URL, in order
     WebViewDiagnostics diagnostics{"wv", [this](const std::string& line) { log.push_back(line); }};
     Gtk::Window window;
     WebViewHost* host = nullptr;
@@ -39,6 +40,10 @@ struct RealHost : ::testing::Test {
         tabs = std::make_unique<TabsController>([this] { return server.url("/a"); });
         tabs->addTabWithUrl(server.url("/b"));
         tabs->addTabWithUrl(server.url("/c"));
+        tabs->addListener([this] {
+            const auto& url = tabs->tabs().back()->url;
+            if (thirdTabUrls.empty() || thirdTabUrls.back() != url) thirdTabUrls.push_back(url);
+        });
         facility = plugins::web_view::createWebKitWebViewFacility();
         host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics, WebViewHost::Hooks{});
         window.set_default_size(800, 600);
@@ -71,16 +76,13 @@ TEST_F(RealHost, SwitchingAndReorderingReloadNothing) {
 TEST_F(RealHost, SameDocumentNavigationUpdatesTheTabOnce) {
     // The page pushed /c/next after its load; a later history update with the same URL
     // changes nothing.
-    std::vector<std::string> urls;
-    tabs->addListener([&] { urls.push_back(tabs->tabs()[2]->url); });
     tabs->activate("tab-2");
     auto* view = host->activeController();
     bool done = false;
     view->evaluateJavaScript("history.replaceState({}, '', location.pathname); 1", [&](auto) { done = true; });
     ASSERT_TRUE(pumpUntil([&] { return done; }));
     pumpUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(tabs->tabs()[2]->url, server.url("/c/next"));
-    EXPECT_EQ(std::count(urls.begin(), urls.end(), server.url("/c/next")), static_cast<long>(urls.size()));  // no other URL
+    EXPECT_EQ(thirdTabUrls, std::vector<std::string>{server.url("/c/next")});
 }
 
 TEST_F(RealHost, GoingBackUpdatesTheBackState) {
