@@ -23,7 +23,7 @@ struct RealHost : ::testing::Test {
     std::unique_ptr<TabsController> tabs;
     std::unique_ptr<plugins::web_view::WebViewFacility> facility;
     std::vector<std::string> log;
-    std::vector<std::string> thirdTabUrls;  // every change of tab-2's URL, in order
+    std::vector<std::string> thirdTabUrls;  // tab-2's URL at the start, then every change
     WebViewDiagnostics diagnostics{"wv", [this](const std::string& line) { log.push_back(line); }};
     Gtk::Window window;
     WebViewHost* host = nullptr;
@@ -40,9 +40,10 @@ struct RealHost : ::testing::Test {
         tabs = std::make_unique<TabsController>([this] { return server.url("/a"); });
         tabs->addTabWithUrl(server.url("/b"));
         tabs->addTabWithUrl(server.url("/c"));
+        thirdTabUrls.push_back(server.url("/c"));
         tabs->addListener([this] {
             const auto& url = tabs->tabs().back()->url;
-            if (thirdTabUrls.empty() || thirdTabUrls.back() != url) thirdTabUrls.push_back(url);
+            if (thirdTabUrls.back() != url) thirdTabUrls.push_back(url);
         });
         facility = plugins::web_view::createWebKitWebViewFacility();
         host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics, WebViewHost::Hooks{});
@@ -82,7 +83,7 @@ TEST_F(RealHost, SameDocumentNavigationUpdatesTheTabOnce) {
     view->evaluateJavaScript("history.replaceState({}, '', location.pathname); 1", [&](auto) { done = true; });
     ASSERT_TRUE(pumpUntil([&] { return done; }));
     pumpUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(thirdTabUrls, std::vector<std::string>{server.url("/c/next")});
+    EXPECT_EQ(thirdTabUrls, (std::vector<std::string>{server.url("/c"), server.url("/c/next")}));
 }
 
 TEST_F(RealHost, GoingBackUpdatesTheBackState) {
