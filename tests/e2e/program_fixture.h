@@ -1,0 +1,110 @@
+#pragma once
+// The real zephra-ai with the real application library, against an in-process dev server,
+// on the private session bus with fake desktop services. Each test starts the client with a
+// throwaway profile whose stored server base URL points at the dev server; a base URL ending
+// in "/via/<target in base64url>" makes the home page go on to that target once loaded.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/dev_server.h"
+#include "tests/support/child_process.h"
+
+namespace zephra::testing {
+
+namespace fs = std::filesystem;
+using devserver::DevServer;
+using Json = nlohmann::ordered_json;
+
+inline std::string base64Url(const std::string& text) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
+    std::string result = encoded;
+    g_free(encoded);
+    for (char& c : result) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    while (!result.empty() && result.back() == '=') result.pop_back();
+    return result;
+}
+
+// A base URL on `server` whose home page goes on to `target` (a path or an absolute URL).
+inline std::string baseVia(const DevServer& server, const std::string& target) {
+    return server.baseUrl() + "/via/" + base64Url(target);
+}
+
+inline std::string playgroundPath(const std::vector<std::pair<std::string, std::string>>& calls) {
+    std::string path = "/playground";
+    char separator = '?';
+    for (const auto& [name, args] : calls) {
+        path += separator + std::string("call=") + name;
+        separator = '&';
+        if (!args.empty()) {
+            gchar* escaped = g_uri_escape_string(args.c_str(), nullptr, FALSE);
+            path += "&args=" + std::string(escaped);
+            g_free(escaped);
+        }
+    }
+    return path;
+}
+
+struct ProgramTest : ::testing::Test {
+    DevServer server;
+    TempProfile profile;
+    std::unique_ptr<ChildProcess> client;
+
+    void SetUp() override { server.start(0); }
+    void TearDown() override {
+        if (HasFailure() && client) std::cerr << "client stderr:\n" << client->stderrText() << "\n";
+        stopClient();
+    }
+
+    std::string base() const { return server.baseUrl(); }
+
+    void seedBaseUrl(const std::string& url) {
+        const fs::path dir = profile.root() + "/config/zephra-ai";
+        fs::create_directories(dir);
+        std::ofstream(dir / "preferences.json") << Json{{"zephra.server_base_url", url}}.dump();
+    }
+
+    void startClient() {
+        auto env = profile.environment();
+        env["GTK_A11Y"] = "none";
+        client = std::make_unique<ChildProcess>(std::vector<std::string>{ZEPHRA_BINARY}, env);
+    }
+
+    // It hides on close; the end of a test kills it.
+    void stopClient() {
+        client.reset();
+    }
+
+    bool logHas(const std::string& text) { return client->stderrText().find(text) != std::string::npos; }
+
+    // Waits (bounded) for the line in the client's stderr.
+    ::testing::AssertionResult awaitLog(const std::string& text) {
+        if (ChildProcess::pumpUntil([&] { return logHas(text) || !client->running(); }) && logHas(text)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no \"" << text << "\" in the log"
+                                             << (client->running() ? "" : " (the client exited)");
+    }
+
+    static std::optional<Json> awaitResult(DevServer& from, const devserver::ResultsLog::Match& match) {
+        return from.results().waitFor(match, patience);
+    }
+
+    static devserver::ResultsLog::Match playgroundCall(const std::string& name) {
+        return [name](const Json& r) { return r.value("page", "") == "playground" && r.value("name", "") == name; };
+    }
+    static bool playgroundDone(const Json& r) { return r.value("page", "") == "playground" && r.value("done", false); }
+};
+
+}  // namespace zephra::testing

@@ -1,0 +1,1 @@
+#include "tests/e2e/program_fixture.h"
