@@ -119,6 +119,15 @@ std::optional<Response> viaPage(const std::string& path) {
     return page("via.html", {{"target", *target}});
 }
 
+// Other pages of such a base URL ("<base>/settings/…") are this server's own pages.
+std::optional<Response> underViaBase(const std::string& path) {
+    // Never "//host" or "/\\host": browsers read those as another server.
+    static const std::regex underVia(R"(^/via/[^/]+(/[^/\\][^\\]*)$)");
+    std::smatch match;
+    if (!std::regex_match(path, match, underVia)) return std::nullopt;
+    return redirect(match[1].str().c_str());
+}
+
 Response benchPage() {
     Response response = page("bench.html");
     // Cross-origin isolation lifts the clamp on performance.now().
@@ -153,6 +162,7 @@ Response routePage(const Request& request) {
     if (path.starts_with("/assets/")) return asset(path);
     if (path.starts_with("/via/")) {
         if (auto via = viaPage(path)) return *via;
+        if (auto own = underViaBase(path)) return *own;
     }
     if (const auto spec = parseSpecPath(path)) return specPage(*spec);
     return notFound(path);

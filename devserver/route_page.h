@@ -4,7 +4,8 @@
 //
 // "/via/<target in base64url>/specs" is a page that goes on to the target (a path on this
 // server, or a page of another server on the loopback) once it has loaded. A client whose
-// server base URL is "<origin>/via/<target in base64url>" thus starts at any page.
+// server base URL is "<origin>/via/<target in base64url>" thus starts at any page; its
+// other paths redirect to the same path without the prefix (the query is not kept).
 #include "devserver/http_exchange.h"
 
 namespace zephra::devserver {

@@ -218,9 +218,17 @@ TEST_F(DevServerTest, ViaPageGoesOnToATargetOnThisServerOrTheLoopbackOnly) {
         EXPECT_NE(answer.body.find("data-target=\"" + std::string(c.target) + "\""), std::string::npos) << path << answer.body;
         EXPECT_NE(answer.body.find("location.replace(document.body.dataset.target)"), std::string::npos) << path;
     }
-    // Only "<segment>/specs", the home page of a base URL ending in the segment.
+    // Only "<segment>/specs", the home page of a base URL ending in the segment, goes on;
+    // the base URL's other pages are this server's own.
     EXPECT_EQ(get("/via/" + base64Url("/console")).status, 404u);
-    EXPECT_EQ(get("/via/" + base64Url("/console") + "/specs/42").body.find("location.replace"), std::string::npos);
+    for (const std::string rest : {"/acme/payments/specs/42", "/settings/integrations"}) {
+        const auto answer = get("/via/" + base64Url("/console") + rest);  // the redirect is followed
+        EXPECT_EQ(answer.status, 200u) << rest;
+        EXPECT_EQ(titleOf(answer.body), titleOf(get(rest).body)) << rest;
+    }
+    for (const std::string rest : {"//example.com/", "/\\example.com/", "/a\\b"}) {
+        EXPECT_EQ(get("/via/" + base64Url("/console") + rest).status, 404u) << rest;
+    }
 }
 
 TEST_F(DevServerTest, HomePageLinksToPagesThatAnswer) {
