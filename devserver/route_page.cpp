@@ -15,13 +15,15 @@ namespace zephra::devserver {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> fixedPages{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> fixedPages{{
     {"/specs", "specs.html"},
     {"/console", "console.html"},
     {"/settings/integrations", "settings_integrations.html"},
     {"/playground", "playground.html"},
     {"/popup-opener", "popup_opener.html"},
     {"/popup-child", "popup_child.html"},
+    {"/frames", "frames.html"},
+    {"/frame-probe", "frame_probe.html"},
 }};
 
 // Pages change while developing them; a cached copy would only confuse.

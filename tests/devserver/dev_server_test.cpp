@@ -265,6 +265,8 @@ TEST_F(DevServerTest, PagesCarryWhatTheClientLooksFor) {
         {"/cookies", {"data-had-cookie=\"false\"", "page: 'cookies'"}},
         {"/bench", {"page: 'bench'", "performance.now()"}},
         {"/popup-child", {"page: 'popup-child'", "window.close()"}},
+        {"/frames", {"<iframe", "'/frame-probe'"}},
+        {"/frame-probe", {"page: 'frame-probe'", "messageHandlers"}},
         {"/assets/app.js", {"zephraDesktop", "callHandler", "'setTheme'", "prefers-color-scheme"}},
     };
     for (const auto& c : cases) {

@@ -56,5 +56,29 @@ TEST_F(WebShellTest, McpPillOpensTheIntegrationSettingsInTheActiveTab) {
     EXPECT_TRUE(awaitLoads(base() + playground, 1)) << "going back did not return to the playground";
 }
 
+// Ctrl+Comma opens the server dialog with the field focused; a new base URL reloads every
+// tab at its home page and is stored.
+TEST_F(WebShellTest, NewServerBaseUrlFromTheDialogReloadsEveryTab) {
+    DevServer other;
+    other.start(0);
+    seedBaseUrl(base());
+    startClient();
+    ASSERT_TRUE(awaitLoads(base() + "/specs", 1));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(awaitLoads(base() + "/specs", 2)) << "Ctrl+T opened no tab";
+
+    window.pressKeys({XK_Control_L}, XK_comma);
+    window.pressKeys({XK_Control_L}, XK_a);
+    window.typeText(other.baseUrl() + "/");
+    window.pressKeys({}, XK_Return);
+
+    EXPECT_TRUE(awaitLoads(other.baseUrl() + "/specs", 2));
+    std::ifstream stored(profile.root() + "/config/zephra-ai/preferences.json");
+    const Json preferences = Json::parse(stored, nullptr, false);
+    EXPECT_EQ(preferences.value("zephra.server_base_url", ""), other.baseUrl() + "/");
+}
+
 }  // namespace
 }  // namespace zephra::testing
