@@ -1,7 +1,5 @@
 #include "app/main/web_shell_page.h"
 
-#include <giomm/menu.h>
-#include <giomm/simpleactiongroup.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/shortcutcontroller.h>
 
@@ -12,13 +10,6 @@
 namespace zephra::app {
 
 using namespace plugins::web_view;
-
-namespace {
-constexpr const char* menuTitle = "Zephra AI";
-constexpr const char* serverBaseMenuItem = "Server Base URL\u2026";
-constexpr const char* checkForUpdatesMenuItem = "Check for Updates\u2026";
-constexpr const char* actionGroupName = "page";
-}  // namespace
 
 WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntryActions& mcpActions, PageServices services)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
@@ -155,22 +146,11 @@ bool WebShellPage::_onCreateWindow(WebViewController&, CreateWindowRequest& requ
 }
 
 void WebShellPage::_installAppMenu() {
-    auto actions = Gio::SimpleActionGroup::create();
-    actions->add_action("server-base-url", [this] { _openSettings().detach(); });
-    // Enabled once the update service exists.
-    auto updates = actions->add_action("check-for-updates", [] {});
-    updates->set_enabled(false);
-    insert_action_group(actionGroupName, actions);
+    // "Check for Updates…" stays disabled until there is an update service to ask.
+    appMenuModel_ = std::make_unique<AppMenu>(AppMenuActions{[this] { _openSettings().detach(); }, nullptr});
+    insert_action_group(AppMenu::actionPrefix, appMenuModel_->widgetActions());
 
-    auto items = Gio::Menu::create();
-    auto serverItem = Gio::MenuItem::create(serverBaseMenuItem, std::string(actionGroupName) + ".server-base-url");
-    serverItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control>comma"));
-    items->append_item(serverItem);
-    items->append(checkForUpdatesMenuItem, std::string(actionGroupName) + ".check-for-updates");
-    auto menu = Gio::Menu::create();
-    menu->append_section(menuTitle, items);
-
-    appMenu_ = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+    appMenu_ = Gtk::make_managed<Gtk::PopoverMenu>(appMenuModel_->popupModel());
     appMenu_->set_has_arrow(false);
     appMenu_->set_parent(*this);
 

@@ -12,6 +12,7 @@
 #include "app/badge/native_dock_badge_backend.h"
 #include "app/bridge/bridge_dispatcher.h"
 #include "app/diagnostics/webview_diagnostics.h"
+#include "app/main/app_menu.h"
 #include "app/main/mcp_entry_actions.h"
 #include "app/main/root_navigator.h"
 #include "app/notifications/local_notification_presenter.h"
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<BridgeDispatcher> _bridgeDispatcher;
     TabStrip* strip_ = nullptr;
     WebViewHost* host_ = nullptr;
+    std::unique_ptr<AppMenu> appMenuModel_;
     Gtk::PopoverMenu* appMenu_ = nullptr;
     Observable::ListenerId configListener_ = 0;
     LifetimeToken lifetime_;

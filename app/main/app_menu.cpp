@@ -1,0 +1,67 @@
+#include "app/main/app_menu.h"
+
+namespace zephra::app {
+namespace {
+
+constexpr const char* menuTitle = "Zephra AI";
+constexpr const char* serverBaseMenuItem = "Server Base URL\u2026";
+constexpr const char* checkForUpdatesMenuItem = "Check for Updates\u2026";
+constexpr const char* serverBaseAction = "server-base-url";
+constexpr const char* checkForUpdatesAction = "check-for-updates";
+// Shown next to the item; the window's own shortcut runs it.
+constexpr const char* serverBaseAccel = "<Control>comma";
+
+Glib::RefPtr<Gio::Menu> itemsNaming(const std::string& prefix) {
+    auto items = Gio::Menu::create();
+    auto serverItem = Gio::MenuItem::create(serverBaseMenuItem, prefix + "." + serverBaseAction);
+    serverItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(serverBaseAccel));
+    items->append_item(serverItem);
+    items->append(checkForUpdatesMenuItem, prefix + "." + checkForUpdatesAction);
+    return items;
+}
+
+Glib::RefPtr<Gio::Menu> popupNaming(const std::string& prefix) {
+    auto menu = Gio::Menu::create();
+    menu->append_section(menuTitle, itemsNaming(prefix));
+    return menu;
+}
+
+}  // namespace
+
+AppMenu::AppMenu(AppMenuActions actions)
+    : actions_(std::move(actions)), widgetActions_(Gio::SimpleActionGroup::create()), popupModel_(popupNaming(actionPrefix)) {
+    addActions(*widgetActions_);
+    application_ = std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default());
+    if (!application_) return;
+    addActions(*application_);
+    applicationMenuBefore_ = application_->get_menubar();
+    // A menu bar model holds submenus; the application's is the one "Zephra AI" menu.
+    auto bar = Gio::Menu::create();
+    bar->append_submenu(menuTitle, itemsNaming("app"));
+    application_->set_menubar(bar);
+}
+
+AppMenu::~AppMenu() {
+    if (!application_) return;
+    application_->remove_action(serverBaseAction);
+    application_->remove_action(checkForUpdatesAction);
+    application_->set_menubar(applicationMenuBefore_);
+}
+
+void AppMenu::addActions(Gio::ActionMap& map) {
+    map.add_action(serverBaseAction, [this] {
+        if (actions_.serverBaseUrl) actions_.serverBaseUrl();
+    });
+    auto updates = map.add_action(checkForUpdatesAction, [this] {
+        if (actions_.checkForUpdates) actions_.checkForUpdates();
+    });
+    updates->set_enabled(static_cast<bool>(actions_.checkForUpdates));
+    updateActions_.push_back(updates);
+}
+
+void AppMenu::setCheckForUpdates(std::function<void()> run) {
+    actions_.checkForUpdates = std::move(run);
+    for (auto& action : updateActions_) action->set_enabled(static_cast<bool>(actions_.checkForUpdates));
+}
+
+}  // namespace zephra::app

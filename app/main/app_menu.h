@@ -1,0 +1,49 @@
+#pragma once
+// The application menu "Zephra AI". The host shows no menu bar, so the same menu is given
+// to the application (desktops that show application menus find it there) and opens as a
+// pop-up inside the window.
+#include <giomm/menu.h>
+#include <giomm/simpleaction.h>
+#include <giomm/simpleactiongroup.h>
+#include <gtkmm/application.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zephra::app {
+
+struct AppMenuActions {
+    std::function<void()> serverBaseUrl;
+    std::function<void()> checkForUpdates;  // null: shown disabled
+};
+
+class AppMenu {
+public:
+    // Registers the actions on the widget group and, when the process has a GTK
+    // application, on the application with its menu bar model.
+    explicit AppMenu(AppMenuActions actions);
+    ~AppMenu();  // takes the application's actions and menu back
+    AppMenu(const AppMenu&) = delete;
+    AppMenu& operator=(const AppMenu&) = delete;
+
+    // For insert_action_group under `actionPrefix`.
+    const Glib::RefPtr<Gio::SimpleActionGroup>& widgetActions() const { return widgetActions_; }
+    // The menu for the in-window pop-up (its items name the widget group's actions).
+    const Glib::RefPtr<Gio::Menu>& popupModel() const { return popupModel_; }
+    void setCheckForUpdates(std::function<void()> run);
+
+    static constexpr const char* actionPrefix = "page";
+
+private:
+    void addActions(Gio::ActionMap& map);
+
+    AppMenuActions actions_;
+    Glib::RefPtr<Gio::SimpleActionGroup> widgetActions_;
+    Glib::RefPtr<Gio::Menu> popupModel_;
+    Glib::RefPtr<Gtk::Application> application_;
+    Glib::RefPtr<Gio::MenuModel> applicationMenuBefore_;
+    std::vector<Glib::RefPtr<Gio::SimpleAction>> updateActions_;
+};
+
+}  // namespace zephra::app
