@@ -20,6 +20,11 @@ std::optional<std::string> originOf(const std::string& url) {
         return s;
     };
     scheme = lower(scheme);
+    // The engine reports international host names in their ASCII form.
+    if (gchar* ascii = g_hostname_to_ascii(host.c_str())) {
+        host = ascii;
+        g_free(ascii);
+    }
     host = lower(host);
     if (port < 0) port = scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
     return scheme + "://" + host + ":" + std::to_string(port);
@@ -27,10 +32,13 @@ std::optional<std::string> originOf(const std::string& url) {
 
 namespace {
 
+// Text that is not UTF-8 (a path or a token from a file) must not cost the page its answer.
+std::string answerText(const Json& answer) { return answer.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 Task<void> answerCall(BridgeDispatcher& dispatcher, std::string name, Json args, std::string tabId,
                       std::function<void(std::string)> reply) {
     Json answer = co_await dispatcher.dispatch(std::move(name), std::move(args), std::move(tabId));
-    reply(answer.dump());
+    reply(answerText(answer));
 }
 
 }  // namespace
@@ -43,13 +51,12 @@ void registerBridgeHandlers(plugins::web_view::WebViewController& view, BridgeDi
         const auto allowed = originOf(base);
         const bool fromServer = allowed && originOf(message.pageUrl) == allowed;
         if (!message.tokenValid || !fromServer || message.size > maxBridgeMessageBytes) {
-            return reply(_err("bridge calls are accepted only from " + (allowed ? *allowed : base) +
-                              " through the page's own bridge, at most 1 MiB per call")
-                             .dump());
+            return reply(answerText(_err("bridge calls are accepted only from " + (allowed ? *allowed : base) +
+                              " through the page's own bridge, at most 1 MiB per call")));
         }
         Json call = Json::parse(message.json, nullptr, false);
         if (call.is_discarded() || !call.is_object() || !call.contains("name") || !call["name"].is_string()) {
-            return reply(_err("malformed bridge call").dump());
+            return reply(answerText(_err("malformed bridge call")));
         }
         const std::string name = call["name"].get<std::string>();
         const Json args = normalizeBridgeArgs(call.value("args", Json::array()));

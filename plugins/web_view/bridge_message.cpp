@@ -1,17 +1,74 @@
 #include "plugins/web_view/bridge_message.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "plugins/web_view/bridge_token.h"
 
 namespace zephra::plugins::web_view {
+namespace {
+
+std::optional<unsigned> hexUnit(const std::string& text, std::size_t at) {
+    if (at + 4 > text.size()) return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return value;
+}
+
+bool isHigh(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLow(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// JavaScript strings may hold half of a surrogate pair (a title cut inside an emoji), and
+// JSON.stringify writes it as an escape that strict parsers refuse. Such halves become
+// U+FFFD, as the page's own text encoder would make them.
+std::string replaceLoneSurrogateEscapes(const std::string& text) {
+    if (text.find("\\u") == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i++];
+            continue;
+        }
+        if (text[i + 1] != 'u') {
+            out.append(text, i, 2);
+            i += 2;
+            continue;
+        }
+        const auto unit = hexUnit(text, i + 2);
+        if (unit && isHigh(*unit)) {
+            const bool paired = i + 12 <= text.size() && text[i + 6] == '\\' && text[i + 7] == 'u' &&
+                                hexUnit(text, i + 8) && isLow(*hexUnit(text, i + 8));
+            if (paired) {
+                out.append(text, i, 12);
+                i += 12;
+                continue;
+            }
+        }
+        if (unit && (isHigh(*unit) || isLow(*unit))) {
+            out += "\\ufffd";
+        } else {
+            out.append(text, i, 6);
+        }
+        i += 6;
+    }
+    return out;
+}
+
+}  // namespace
 
 BridgeMessage decodeBridgeMessage(const std::string& text, const std::string& viewToken, const std::string& viewUrl) {
     BridgeMessage message;
     message.pageUrl = viewUrl;
     message.size = text.size();
     // Ordered: the application answers in the order the page wrote its arguments.
-    auto call = nlohmann::ordered_json::parse(text, nullptr, false);
+    auto call = nlohmann::ordered_json::parse(replaceLoneSurrogateEscapes(text), nullptr, false);
     if (call.is_discarded() || !call.is_object()) return message;
     auto token = call.find("token");
     if (token != call.end()) {

@@ -40,6 +40,9 @@ TEST(BridgeMessageDecoding, RemovesTokenAndUrlAndKeepsEverythingElseAsSent) {
         {R"("text")", "", false, viewUrl},
         {"", "", false, viewUrl},
         {R"({"token":"0123456789abcdef0123456789abcdef","name":)", "", false, viewUrl},
+        // Half of a surrogate pair, as JSON.stringify writes a string cut inside an emoji.
+        {R"({"token":"0123456789abcdef0123456789abcdef","name":"t","args":["a\ud83d","\ude00b","\ud83d\ude00","\\ud83d","\ud83d\u0041"]})",
+         "{\"name\":\"t\",\"args\":[\"a\uFFFD\",\"\uFFFDb\",\"\U0001F600\",\"\\\\ud83d\",\"\uFFFDA\"]}", true, viewUrl},
     };
     for (const auto& c : cases) {
         BridgeMessage message = decodeBridgeMessage(c.text, token, viewUrl);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/mcp/local_config_fs.h"
 #include "tests/support/fake_web_view.h"
+#include "tests/support/temp_dir.h"
 
 namespace zephra::app {
 namespace {
@@ -20,6 +22,9 @@ TEST(OriginOf, SchemeHostAndPortWithDefaults) {
     EXPECT_EQ(originOf("http://127.0.0.1:8080/"), "http://127.0.0.1:8080");
     EXPECT_EQ(originOf("http://h.test"), "http://h.test:80");
     EXPECT_EQ(originOf("HTTPS://h.test:443"), "https://h.test:443");
+    // International names as the engine reports them: in their ASCII form.
+    EXPECT_EQ(originOf("https://B\u00fccher.example/"), "https://xn--bcher-kva.example:443");
+    EXPECT_EQ(originOf("https://xn--bcher-kva.example/"), "https://xn--bcher-kva.example:443");
     EXPECT_EQ(originOf("about:blank"), std::nullopt);
     EXPECT_EQ(originOf("not a url"), std::nullopt);
 }
@@ -34,6 +39,13 @@ struct BridgeRegistration : ::testing::Test {
     BridgeDispatcher dispatcher{badges, notifications, theme, [](std::string) -> Task<bool> { co_return true; }, nativeTheme};
     std::string base = "http://127.0.0.1:8080";
     testing::FakeWebView view;
+    testing::TempDir home;
+    BridgeDispatcher filesDispatcher{badges, notifications, theme, [](std::string) -> Task<bool> { co_return true; },
+                                     nativeTheme, [this] {
+                                         mcp::ConfigEnv env;
+                                         env.home = home.path();
+                                         return std::make_unique<mcp::McpInstaller>(env, std::make_shared<mcp::LocalConfigFs>());
+                                     }};
 
     std::string send(const std::string& json, const std::string& pageUrl, bool tokenValid = true, std::size_t size = 0) {
         std::string answer;
@@ -76,6 +88,22 @@ TEST_F(BridgeRegistration, AcceptsOnlyTheShimOnThePagesOfTheServer) {
               R"({"ok":false,"error":"bridge calls are accepted only from https://new.test:443 through the page's own bridge, at most 1 MiB per call"})");
     EXPECT_EQ(send(R"({"name":"mcpStatus","args":"x"})", "https://new.test/specs").substr(0, 11), R"({"ok":true,)");
     EXPECT_EQ(send(R"([1])", "https://new.test/"), R"({"ok":false,"error":"malformed bridge call"})");
+}
+
+// A token in a config file may hold half of a surrogate pair, which is not UTF-8; the page
+// still gets its answer, with the replacement character in its place.
+TEST_F(BridgeRegistration, AnswersWithTextThatIsNotUtf8StillReachThePage) {
+    testing::writeFile(home.path() + "/.claude.json",
+                       R"({"mcpServers":{"zephra":{"url":"http://127.0.0.1:8080/mcp","headers":{"Authorization":"Bearer zt_\ud800abc"}}}})");
+    registerBridgeHandlers(view, filesDispatcher, "tab-1", [this] { return base; });
+    const std::string answer = send(R"({"name":"mcpStatus","args":[{"target":"claude-code","serverBase":"http://127.0.0.1:8080"}]})",
+                                    "http://127.0.0.1:8080/settings");
+    ASSERT_FALSE(answer.empty()) << "no answer reached the page";
+    const Json parsed = Json::parse(answer, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << answer;
+    EXPECT_EQ(parsed.value("installed", false), true) << answer;
+    // Each byte of the half pair is replaced on its own.
+    EXPECT_EQ(parsed.value("tokenPrefix", ""), "zt_\ufffd\ufffd\ufffdabc") << answer;
 }
 
 }  // namespace
