@@ -59,7 +59,11 @@ ConfigWriteResult ConfigWriter::writeZephraEntry(const ConfigTarget& target, boo
     LoadedConfig loaded = load(target, force);
     if (loaded.needsConfirmation) return resultFor(target, ConfigWriteStatus::needsConfirmation);
     // Any other "mcpServers" value is replaced.
-    ConfigObject servers = mcpServers(loaded.document).value_or(ConfigObject{});
+    auto existing = mcpServers(loaded.document);
+    if (!existing && loaded.document.find("mcpServers") && loaded.discards.empty()) {
+        loaded.discards = "its \"mcpServers\" value, which is not an object";
+    }
+    ConfigObject servers = existing.value_or(ConfigObject{});
     servers.set("zephra", {target.buildEntry(token, url)});
     loaded.document.set("mcpServers", {std::move(servers)});
     return commit(target, loaded);
@@ -88,7 +92,10 @@ ConfigWriter::LoadedConfig ConfigWriter::load(const ConfigTarget& target, bool f
             return loaded;
         }
         // Confirmed: comments and trailing commas are dropped, every member is kept.
-        if (!tape && force) tape = JsonTape::parse(*loaded.text, JsonTape::Syntax::lenient);
+        if (!tape && force) {
+            tape = JsonTape::parse(*loaded.text, JsonTape::Syntax::lenient);
+            if (tape) loaded.discards = "its comments";
+        }
     } catch (const JsonNumberOutOfRange& error) {
         // Valid JSON that cannot be carried over is left alone rather than replaced.
         throw ConfigFileError("cannot change " + target.path + ": " + error.what());
@@ -98,7 +105,7 @@ ConfigWriter::LoadedConfig ConfigWriter::load(const ConfigTarget& target, bool f
         const auto shared = std::make_shared<const JsonTape>(std::move(*tape));
         loaded.document = ConfigObject::fromTape(shared, JsonTape::root);
     } else {
-        loaded.replacesContent = true;
+        loaded.discards = "its content, which is not a JSON object";
     }
     return loaded;
 }
@@ -117,11 +124,10 @@ std::optional<std::string> ConfigWriter::backup(const std::string& path, const L
         fs_->replaceText(backupPath, *loaded.text, ownerOnly);
         return backupPath;
     } catch (const std::exception& error) {
-        // Without the copy, replacing content that could not be taken over would lose it.
-        if (loaded.replacesContent) {
-            throw ConfigFileError("not replacing " + path +
-                                  ": its content is not a JSON object and no backup of it could be made (" +
-                                  error.what() + ")");
+        // Without the copy, what the new content leaves out would be lost.
+        if (!loaded.discards.empty()) {
+            throw ConfigFileError("not replacing " + path + ": " + loaded.discards +
+                                  " would be lost and no backup of it could be made (" + error.what() + ")");
         }
         return std::nullopt;
     }

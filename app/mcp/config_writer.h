@@ -36,7 +36,9 @@ private:
     struct LoadedConfig {
         std::optional<std::string> text;  // the file as read; absent when there is none
         bool needsConfirmation = false;
-        bool replacesContent = false;  // the file exists but its content is not an object
+        // What of the file the new content leaves out (its comments, a value that is taken
+        // over); empty when everything is carried over. Such a file needs its backup.
+        std::string discards;
         ConfigDocument document;
     };
 

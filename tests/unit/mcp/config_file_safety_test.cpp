@@ -142,7 +142,10 @@ TEST_F(ConfigFileSafetyTest, ContentThatWouldBeDiscardedNeedsItsBackup) {
         {"broken JSON", "{\"a\": ", false, false},
         {"top-level list", "[1, 2]", false, false},
         {"forced, broken beyond comments", "// c\n{\"a\": ", true, false},
+        {"forced, its comments would go", "// c\n{\"a\": 1,}", true, false},
+        {"mcpServers a list, replaced by an object", R"({"mcpServers": [1]})", false, false},
         {"an object: the backup is not required", R"({"a": 1})", false, true},
+        {"mcpServers an object: the backup is not required", R"({"mcpServers": {"other": {}}})", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
