@@ -1,5 +1,7 @@
 #include "app/badge/badge_aggregator.h"
 
+#include <cstdint>
+
 namespace zephra::app {
 
 Task<void> BadgeAggregator::update(std::string tabId, std::int64_t count) {
@@ -13,8 +15,11 @@ Task<void> BadgeAggregator::remove(std::string tabId) {
 }
 
 std::int64_t BadgeAggregator::total() const {
+    // Pages may send counts up to the largest integer; the total stops there.
     std::int64_t sum = 0;
-    for (const auto& [id, count] : _counts) sum += count;
+    for (const auto& [id, count] : _counts) {
+        if (__builtin_add_overflow(sum, count, &sum)) return count > 0 ? INT64_MAX : INT64_MIN;
+    }
     return sum;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/bridge/register_bridge_handlers.h"
 #include "app/mcp/mcp_pill.h"
+#include "app/notifications/notification_target.h"
 #include "app/settings/server_base_dialog.h"
 
 namespace zephra::app {
@@ -105,11 +106,7 @@ void WebShellPage::_onNotificationActivated(const std::string& payload) {
     if (payload.empty()) return;
     auto* controller = _controller();
     if (!controller) return;
-    GUri* uri = g_uri_parse(payload.c_str(), G_URI_FLAGS_NONE, nullptr);
-    const bool absolute = uri && g_uri_get_scheme(uri);
-    if (uri) g_uri_unref(uri);
-    // A relative target goes under the base URL in force now, joined as written.
-    controller->loadUrl(absolute ? payload : config_.baseUrl() + payload);
+    controller->loadUrl(notificationTargetUrl(payload, config_.baseUrl()));
 }
 
 Task<bool> WebShellPage::_openUrl(std::string uri) {

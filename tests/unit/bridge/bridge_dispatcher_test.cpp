@@ -104,6 +104,13 @@ TEST_F(DispatcherFixture, SetBadgeAnswersAndAggregatesPerTab) {
     badges.remove("tab-a").result();
     badges.remove("tab-b").result();
     EXPECT_EQ(badgeHost.sent, (std::vector<std::int64_t>{3, 7, 9, 4, 0}));
+
+    // The largest counts a page may send: the total stays at the top instead of wrapping.
+    badgeHost.sent.clear();
+    call("setBadge", R"({"count":9223372036854775807})", "tab-a");
+    call("setBadge", R"({"count":"0x7fffffffffffffff"})", "tab-b");
+    badges.remove("tab-a").result();
+    EXPECT_EQ(badgeHost.sent, (std::vector<std::int64_t>{INT64_MAX, INT64_MAX, INT64_MAX}));
 }
 
 TEST_F(DispatcherFixture, ShowNotification) {
