@@ -69,9 +69,24 @@ void DesktopNotifications::initialize(Done done) {
         subscription_ = g_dbus_connection_signal_subscribe(bus_, serverName, serverInterface, nullptr, serverPath, nullptr,
                                                            G_DBUS_SIGNAL_FLAGS_NONE, &DesktopNotifications::onSignal, this, nullptr);
     }
-    call(bus_, "GetServerInformation", nullptr, "(ssss)", cancellable_, alive_, [done](GVariant* reply, GError* error) {
+    call(bus_, "GetServerInformation", nullptr, "(ssss)", cancellable_, alive_, [this, done](GVariant* reply, GError* error) {
         if (!reply) return done("no notification server: " + takeError(error));
-        done(std::nullopt);
+        // Servers that read the body as markup would swallow "<" and "&" of plain text.
+        call(bus_, "GetCapabilities", nullptr, "(as)", cancellable_, alive_, [this, done](GVariant* reply, GError* error) {
+            bodyMarkup_ = false;
+            if (reply) {
+                GVariantIter* capabilities = nullptr;
+                const gchar* capability = nullptr;
+                g_variant_get(reply, "(as)", &capabilities);
+                while (g_variant_iter_loop(capabilities, "&s", &capability)) {
+                    if (std::strcmp(capability, "body-markup") == 0) bodyMarkup_ = true;
+                }
+                g_variant_iter_free(capabilities);
+            } else {
+                g_clear_error(&error);
+            }
+            done(std::nullopt);
+        });
     });
 }
 
@@ -87,8 +102,10 @@ void DesktopNotifications::show(const std::string& title, const std::string& bod
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(identity_.desktopEntry.c_str()));
+    gchar* bodyText = bodyMarkup_ ? g_markup_escape_text(body.c_str(), static_cast<gssize>(body.size())) : g_strdup(body.c_str());
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", identity_.applicationName.c_str(), 0u, identity_.desktopEntry.c_str(),
-                                         title.c_str(), body.c_str(), &actions, &hints, serverDefaultTimeout);
+                                         title.c_str(), bodyText, &actions, &hints, serverDefaultTimeout);
+    g_free(bodyText);
     call(bus_, "Notify", parameters, "(u)", cancellable_, alive_, [this, payload, done](GVariant* reply, GError* error) {
         if (!reply) return done("the notification server refused: " + takeError(error));
         guint32 id = 0;

@@ -41,6 +41,7 @@ private:
     GDBusConnection* bus_ = nullptr;
     GCancellable* cancellable_ = nullptr;
     guint subscription_ = 0;
+    bool bodyMarkup_ = false;  // the server reads bodies as markup
     std::map<std::uint32_t, std::string> payloads_;  // by the server's notification id
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -32,7 +32,8 @@ constexpr const char* notificationsXml = R"(<node>
 
 }  // namespace
 
-FakeNotificationServer::FakeNotificationServer() {
+FakeNotificationServer::FakeNotificationServer(std::vector<std::string> capabilities)
+    : capabilities_(std::move(capabilities)) {
     bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus_) return;
     introspection_ = g_dbus_node_info_new_for_xml(notificationsXml, nullptr);
@@ -60,8 +61,10 @@ void FakeNotificationServer::onMethodCall(GDBusConnection*, const gchar*, const 
         ++self->serverInformationCalls_;
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "fake-notifications", "zephra tests", "1", "1.2"));
     } else if (std::strcmp(method, "GetCapabilities") == 0) {
-        const gchar* capabilities[] = {"actions", "body", nullptr};
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
+        GVariantBuilder capabilities;
+        g_variant_builder_init(&capabilities, G_VARIANT_TYPE("as"));
+        for (const auto& capability : self->capabilities_) g_variant_builder_add(&capabilities, "s", capability.c_str());
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &capabilities));
     } else if (std::strcmp(method, "Notify") == 0) {
         Notification n;
         const gchar *appName = nullptr, *appIcon = nullptr, *summary = nullptr, *body = nullptr;

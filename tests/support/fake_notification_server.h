@@ -26,7 +26,8 @@ public:
         std::int32_t expireTimeout = 0;
     };
 
-    FakeNotificationServer();
+    // What GetCapabilities answers; real servers differ, "body-markup" matters most.
+    explicit FakeNotificationServer(std::vector<std::string> capabilities = {"actions", "body"});
     ~FakeNotificationServer();
     FakeNotificationServer(const FakeNotificationServer&) = delete;
     FakeNotificationServer& operator=(const FakeNotificationServer&) = delete;
@@ -50,6 +51,7 @@ private:
     bool owned_ = false;
     std::uint32_t nextId_ = 1;
     int serverInformationCalls_ = 0;
+    std::vector<std::string> capabilities_;
     std::vector<Notification> notifications_;
 };
 

@@ -62,5 +62,30 @@ TEST(LocalNotificationPresenter, ConcurrentFirstPresentationsShareOneConnectionA
     EXPECT_EQ(clicked, (std::vector<std::string>{"/specs/3", "https://x.test/1"}));
 }
 
+// The body is shown as the page wrote it: servers that read bodies as markup get it escaped;
+// the summary is never markup.
+TEST(LocalNotificationPresenter, BodyTextReachesMarkupServersEscaped) {
+    const std::string body = "refunds < 5 & <b>not bold</b>";
+    struct Case {
+        std::vector<std::string> capabilities;
+        std::string sent;
+    } cases[] = {
+        {{"actions", "body"}, body},
+        {{"actions", "body", "body-markup"}, "refunds &lt; 5 &amp; &lt;b&gt;not bold&lt;/b&gt;"},
+    };
+    for (const auto& c : cases) {
+        FakeNotificationServer server(c.capabilities);
+        ASSERT_TRUE(server.owned());
+        LocalNotificationPresenter presenter([](const std::string&) {});
+        std::vector<Task<void>> tasks;
+        tasks.push_back(presenter.present({"a < b", body, std::nullopt}));
+        ASSERT_TRUE(ChildProcess::pumpUntil([&] { return finished(tasks); }));
+        EXPECT_NO_THROW(tasks[0].result());
+        ASSERT_EQ(server.notifications().size(), 1u);
+        EXPECT_EQ(server.notifications()[0].summary, "a < b");
+        EXPECT_EQ(server.notifications()[0].body, c.sent);
+    }
+}
+
 }  // namespace
 }  // namespace zephra::app
