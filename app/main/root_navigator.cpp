@@ -3,14 +3,21 @@
 #include <gtkmm/box.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/gestureclick.h>
+#include <gtkmm/root.h>
 
 namespace zephra::app {
 namespace {
 
 class ScrimRoute final : public Gtk::Box, public ModalRoute {
 public:
-    ScrimRoute(Gtk::Overlay& overlay, Gtk::Widget& card, std::function<void()> onClosed)
+    // `onClosed` gets whether the keys went back to where they were.
+    ScrimRoute(Gtk::Overlay& overlay, Gtk::Widget& card, std::function<void(bool)> onClosed)
         : overlay_(overlay), card_(card), onClosed_(std::move(onClosed)) {
+        if (auto* root = overlay.get_root()) previousFocus_ = root->get_focus();
+        if (previousFocus_) {
+            previousFocusObject_ = previousFocus_->gobj();
+            g_object_add_weak_pointer(G_OBJECT(previousFocusObject_), &previousFocusObject_);
+        }
         add_css_class("zephra-scrim");
         set_hexpand(true);
         set_vexpand(true);
@@ -38,12 +45,20 @@ public:
         add_controller(keys);
     }
 
+    ~ScrimRoute() override {
+        if (previousFocusObject_) g_object_remove_weak_pointer(G_OBJECT(previousFocusObject_), &previousFocusObject_);
+    }
+
     void close() override {
         if (!open_) return;
         open_ = false;
         auto onClosed = std::move(onClosed_);
-        overlay_.remove_overlay(*this);  // destroys this route and its card
-        if (onClosed) onClosed();
+        // Still alive: the weak pointer is cleared when the widget goes.
+        auto* previous = previousFocusObject_ ? previousFocus_ : nullptr;
+        auto& overlay = overlay_;
+        overlay.remove_overlay(*this);  // destroys this route and its card
+        const bool restored = previous && previous->get_mapped() && previous->grab_focus();
+        if (onClosed) onClosed(restored);
     }
     bool open() const override { return open_; }
 
@@ -56,15 +71,22 @@ private:
 
     Gtk::Overlay& overlay_;
     Gtk::Widget& card_;
-    std::function<void()> onClosed_;
+    std::function<void(bool)> onClosed_;
     bool open_ = true;
+    Gtk::Widget* previousFocus_ = nullptr;
+    gpointer previousFocusObject_ = nullptr;  // weak: null once the widget is gone
 };
 
 }  // namespace
 
 ModalRoute* RootNavigator::showModal(Gtk::Widget& card, std::function<void()> onClosed) {
     if (!overlay_) return nullptr;
-    auto* route = Gtk::make_managed<ScrimRoute>(*overlay_, card, std::move(onClosed));
+    ++openRoutes_;
+    auto* route = Gtk::make_managed<ScrimRoute>(*overlay_, card, [this, onClosed = std::move(onClosed)](bool focusRestored) {
+        --openRoutes_;
+        if (!focusRestored && openRoutes_ == 0 && focusFallback_) focusFallback_();
+        if (onClosed) onClosed();
+    });
     overlay_->add_overlay(*route);
     return route;
 }

@@ -18,10 +18,16 @@ public:
     // Shows `card` centred above the root with a scrim. A click on the scrim outside the
     // card, or Escape, dismisses it like `close()`. `onClosed` runs once, after removal.
     // Returns nothing when the root is not mounted.
+    // When it closes, the keyboard focus goes back to where it was.
     ModalRoute* showModal(Gtk::Widget& card, std::function<void()> onClosed);
+    bool modalOpen() const { return openRoutes_ > 0; }
+    // Where the keys go after a dialog when the widget that had them is gone or hidden.
+    void setFocusFallback(std::function<void()> fallback) { focusFallback_ = std::move(fallback); }
 
 private:
     Gtk::Overlay* overlay_ = nullptr;
+    int openRoutes_ = 0;
+    std::function<void()> focusFallback_;
 };
 
 class ModalRoute {

@@ -58,6 +58,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 
     _installAppMenu();
     _installShortcuts();
+    _followActiveTabWithFocus();
 
     // Start, in order.
     configListener_ = config_.addListener([this] { _onConfigChanged(); });
@@ -76,6 +77,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 
 WebShellPage::~WebShellPage() {
     config_.removeListener(configListener_);
+    _tabs->removeListener(tabsFocusListener_);
+    services_.navigator.setFocusFallback(nullptr);
     if (mcpActions_.owner == this) {
         mcpActions_.openSurface = nullptr;
         mcpActions_.owner = nullptr;
@@ -133,6 +136,23 @@ void WebShellPage::_initWindowControls() {
         }
     }(*this, lifetime_.watch())
                                  .detach();
+}
+
+void WebShellPage::_followActiveTabWithFocus() {
+    // Keys go to the page on screen: at start (not to the first strip button) and after a
+    // tab switch, unless a dialog holds them.
+    auto focusPage = [this] {
+        if (host_ && !services_.navigator.modalOpen()) host_->focusActiveView();
+    };
+    host_->signal_map().connect(focusPage);
+    services_.navigator.setFocusFallback(focusPage);
+    auto active = std::make_shared<std::string>(_tabs->activeTab() ? _tabs->activeTab()->id : "");
+    tabsFocusListener_ = _tabs->addListener([this, active, focusPage] {
+        const std::string now = _tabs->activeTab() ? _tabs->activeTab()->id : "";
+        if (now == *active) return;
+        *active = now;
+        focusPage();
+    });
 }
 
 bool WebShellPage::_onCreateWindow(WebViewController&, CreateWindowRequest& request) {

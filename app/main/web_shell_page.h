@@ -64,6 +64,7 @@ private:
     void _initWindowControls();
     void _installAppMenu();
     void _installShortcuts();
+    void _followActiveTabWithFocus();
     plugins::web_view::WebViewController* _controller() const;
     bool _onCreateWindow(plugins::web_view::WebViewController& opener, plugins::web_view::CreateWindowRequest& request);
     Task<bool> _openUrl(std::string uri);
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<AppMenu> appMenuModel_;
     Gtk::PopoverMenu* appMenu_ = nullptr;
     Observable::ListenerId configListener_ = 0;
+    Observable::ListenerId tabsFocusListener_ = 0;
     LifetimeToken lifetime_;
 };
 

@@ -93,6 +93,9 @@ TabStrip::TabStrip(TabStripInputs inputs)
         for (auto& [id, chip] : chips_) chip->rowScrolled();
     });
 
+    // Held for the strip's life: moving it between the bars takes it out of its parent, and
+    // the window may dispose of the bar (and a managed widget in it) before this destructor.
+    if (inputs_.trailing) inputs_.trailing->reference();
     _build();
     _buildChips();
     listener_ = inputs_.controller.addListener([this] { _buildChips(); });
@@ -104,6 +107,7 @@ TabStrip::~TabStrip() {
     while (auto* child = get_first_child()) remove(*child);
     row_.setChips({});
     chips_.clear();
+    if (inputs_.trailing) inputs_.trailing->unreference();
 }
 
 void TabStrip::setShowWindowControls(bool show) {
@@ -125,8 +129,6 @@ void TabStrip::_detachSharedParts() {
 }
 
 void TabStrip::_build() {
-    // A managed trailing widget would not survive being taken out of the old bar.
-    if (inputs_.trailing) inputs_.trailing->reference();
     _detachSharedParts();
     while (auto* child = get_first_child()) remove(*child);
     if (inputs_.showWindowControls) {
@@ -134,7 +136,6 @@ void TabStrip::_build() {
     } else {
         _buildDefaultBar();
     }
-    if (inputs_.trailing) inputs_.trailing->unreference();
 }
 
 void TabStrip::_buildDefaultBar() {

@@ -50,6 +50,13 @@ Task<void> WebViewHost::reloadAllAtBase() {
     co_return;
 }
 
+void WebViewHost::focusActiveView() {
+    auto tab = tabs_.activeTab();
+    if (!tab) return;
+    auto it = _views.find(tab->id);
+    if (it != _views.end()) it->second->grab_focus();
+}
+
 Task<void> WebViewHost::_refreshCanGoBack(std::string id, WebViewController* controller) {
     auto alive = lifetime_.watch();
     try {

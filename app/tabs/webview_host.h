@@ -38,6 +38,8 @@ public:
     Task<void> goBackActive();
     // Every tab, background tabs too, to the current home URL.
     Task<void> reloadAllAtBase();
+    // Keys go to the page the user sees.
+    void focusActiveView();
 
 private:
     void _onTabsChanged();

@@ -69,7 +69,12 @@ TEST_F(WebShellTest, NewServerBaseUrlFromTheDialogReloadsEveryTab) {
     window.pressKeys({XK_Control_L}, XK_t);
     ASSERT_TRUE(awaitLoads(base() + "/specs", 2)) << "Ctrl+T opened no tab";
 
+    // Keys reach the page first and come back when it leaves them; type once the dialog's
+    // scrim darkens the strip, as a person would.
+    const auto stripPixel = [&] { return window.pixelAt(window.size().width / 2, stripMiddle); };
+    const auto before = stripPixel();
     window.pressKeys({XK_Control_L}, XK_comma);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return stripPixel() != before; })) << "no dialog";
     window.pressKeys({XK_Control_L}, XK_a);
     window.typeText(other.baseUrl() + "/");
     window.pressKeys({}, XK_Return);

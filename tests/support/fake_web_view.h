@@ -19,6 +19,7 @@ public:
     int backs = 0;
     std::string currentUrl, currentTitle;
     BridgeHandler bridge;
+    Gtk::Widget* widget = nullptr;  // the view's widget, while it lives
 
     void loadUrl(const std::string& url) override { loads.push_back(url); }
     void goBack() override {
@@ -51,8 +52,13 @@ public:
         view->loads.push_back(initialUrl);
         views.push_back(view);
         auto* widget = Gtk::make_managed<Gtk::Label>(initialUrl);
+        widget->set_selectable(true);  // takes the keyboard focus, as web views do
         // The view lives as long as its widget, like the real one.
-        widget->signal_destroy().connect([view] { view->events = {}; });
+        view->widget = widget;
+        widget->signal_destroy().connect([view] {
+            view->events = {};
+            view->widget = nullptr;
+        });
         if (reportCreation) created(*view);
         return widget;
     }
