@@ -78,6 +78,19 @@ struct CreateWindowRequest {
     std::function<Gtk::Widget*(WebViewEvents events)> openRelatedView;
 };
 
+// A page's alert(), confirm(), prompt() or "leave this page?" question. The page waits for
+// its answer.
+struct ScriptDialog {
+    enum class Kind { alert, confirm, prompt, beforeUnload };
+    Kind kind = Kind::alert;
+    std::string message;
+    std::string defaultText;  // prompt only
+    std::string pageUrl;      // the view's URI when the page asked
+    // Answers the page once; later calls do nothing. When every copy is gone unanswered the
+    // page gets the cancelled answer. `text` is the prompt's value when accepted.
+    std::function<void(bool accepted, const std::string& text)> answer;
+};
+
 struct WebViewEvents {
     std::function<void(WebViewController&)> onCreated;
     std::function<void(WebViewController&, const std::string& url)> onLoadStart;
@@ -90,6 +103,9 @@ struct WebViewEvents {
     // Answers whether the request was taken care of.
     std::function<bool(WebViewController&, CreateWindowRequest&)> onCreateWindow;
     std::function<void(WebViewController&)> onCloseWindow;
+    // Answers whether the application shows the question itself and answers it later;
+    // false leaves it to the engine's own dialog.
+    std::function<bool(WebViewController&, ScriptDialog&)> onScriptDialog;
 };
 
 class WebViewFacility {

@@ -9,6 +9,7 @@
 
 #include "plugins/web_view/bridge_message.h"
 #include "plugins/web_view/bridge_reply.h"
+#include "plugins/web_view/script_dialog_reply.h"
 #include "plugins/web_view/bridge_shim.h"
 #include "plugins/web_view/bridge_token.h"
 #include "plugins/web_view/console_forwarder.h"
@@ -135,6 +136,10 @@ struct WebKitViewSignals {
         return static_cast<GtkWidget*>(static_cast<WebKitViewController*>(self)->handleCreate(action));
     }
 
+    static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+        return static_cast<WebKitViewController*>(self)->handleScriptDialog(dialog);
+    }
+
     static void close(WebKitWebView*, gpointer self) {
         auto* controller = static_cast<WebKitViewController*>(self);
         controller->deliver(controller->events_.onCloseWindow);
@@ -204,6 +209,7 @@ void WebKitViewController::connectSignals() {
     g_signal_connect(view_, "resource-load-started", G_CALLBACK(WebKitViewSignals::resourceLoadStarted), this);
     g_signal_connect(view_, "create", G_CALLBACK(WebKitViewSignals::create), this);
     g_signal_connect(view_, "close", G_CALLBACK(WebKitViewSignals::close), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(WebKitViewSignals::scriptDialog), this);
 }
 
 Gtk::Widget* WebKitViewController::managedWidget() {
@@ -292,6 +298,34 @@ void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
     if (!related || related->released_) return nullptr;
     // WebKit takes no reference: the widget stays owned by wherever the handler put it.
     return slot->view;
+}
+
+bool WebKitViewController::handleScriptDialog(WebKitScriptDialog* dialog) {
+    if (released_ || !events_.onScriptDialog) return false;
+    ScriptDialog question;
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM: question.kind = ScriptDialog::Kind::confirm; break;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            question.kind = ScriptDialog::Kind::prompt;
+            question.defaultText = text(webkit_script_dialog_prompt_get_default_text(dialog));
+            break;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: question.kind = ScriptDialog::Kind::beforeUnload; break;
+        default: question.kind = ScriptDialog::Kind::alert; break;
+    }
+    question.message = text(webkit_script_dialog_get_message(dialog));
+    question.pageUrl = text(webkit_web_view_get_uri(view_));
+    auto reply = std::make_shared<ScriptDialogReply>(dialog);
+    question.answer = [reply](bool accepted, const std::string& value) { reply->answer(accepted, value); };
+    bool taken = false;
+    try {
+        taken = events_.onScriptDialog(*this, question);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "[web_view] script dialog handler failed: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "[web_view] script dialog handler failed\n");
+    }
+    if (!taken) reply->release();
+    return taken;
 }
 
 void WebKitViewController::handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply) {

@@ -18,6 +18,7 @@ typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitScriptDialog WebKitScriptDialog;
 
 namespace zephra::plugins::web_view {
 
@@ -51,6 +52,7 @@ private:
 
     void* handleCreate(WebKitNavigationAction* action);
     void handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply);
+    bool handleScriptDialog(WebKitScriptDialog* dialog);
 
     static void onToggle(void* self, GObject* view, int isLastRef);
 
