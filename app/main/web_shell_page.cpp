@@ -7,6 +7,7 @@
 #include "app/mcp/mcp_pill.h"
 #include "app/notifications/notification_target.h"
 #include "app/settings/server_base_dialog.h"
+#include "app/tabs/script_dialog_card.h"
 
 namespace zephra::app {
 
@@ -52,6 +53,11 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     };
     hooks.onTabRemoved = [this](const std::string& tabId) { _badgeAggregator.remove(tabId).detach(); };
     hooks.onCreateWindow = [this](WebViewController& opener, CreateWindowRequest& request) { return _onCreateWindow(opener, request); };
+    hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) {
+        // The question belongs to its page: show that tab while it waits for the answer.
+        _tabs->activate(tabId);
+        return askScriptDialog(services_.navigator, question);
+    };
     host_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     host_->set_vexpand(true);
     append(*host_);

@@ -122,6 +122,9 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     events.onCreateWindow = [this](WebViewController& c, CreateWindowRequest& request) {
         return hooks_.onCreateWindow ? hooks_.onCreateWindow(c, request) : false;
     };
+    events.onScriptDialog = [this, id](WebViewController&, ScriptDialog& question) {
+        return hooks_.onScriptDialog ? hooks_.onScriptDialog(id, question) : false;
+    };
 
     Gtk::Widget* view = facility_.createView(tab->url, std::move(events));
     view->set_hexpand(true);

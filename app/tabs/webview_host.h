@@ -27,6 +27,8 @@ public:
         // A tab whose view existed went away.
         std::function<void(const std::string& tabId)> onTabRemoved;
         std::function<bool(plugins::web_view::WebViewController&, plugins::web_view::CreateWindowRequest&)> onCreateWindow;
+        // A page asks a question; answers whether the application asks it (see WebViewEvents).
+        std::function<bool(const std::string& tabId, plugins::web_view::ScriptDialog&)> onScriptDialog;
     };
 
     WebViewHost(TabsController& tabs, plugins::web_view::WebViewFacility& facility, const WebViewDiagnostics& diagnostics,
