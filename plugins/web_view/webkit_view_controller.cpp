@@ -31,6 +31,19 @@ std::uint64_t nextWindowId() {
 
 std::string text(const char* chars) { return chars ? chars : ""; }
 
+// An exception must not unwind through WebKit's C frames; a handler that fails said no.
+template <typename Handler>
+bool guarded(const char* what, Handler&& handler) {
+    try {
+        return handler();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "[web_view] %s handler failed: %s\n", what, error.what());
+    } catch (...) {
+        std::fprintf(stderr, "[web_view] %s handler failed\n", what);
+    }
+    return false;
+}
+
 // Cancellations are navigations that were replaced by another one, not failures.
 bool isCancellation(const GError* error) {
     return error && error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED;
@@ -256,14 +269,10 @@ void WebKitViewController::teardown() {
 template <typename Event, typename... Args>
 void WebKitViewController::deliver(const Event& event, Args&&... args) {
     if (released_ || !event) return;
-    // An exception must not unwind through WebKit's C frames.
-    try {
+    guarded("event", [&] {
         event(*this, std::forward<Args>(args)...);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "[web_view] event handler failed: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "[web_view] event handler failed\n");
-    }
+        return true;
+    });
 }
 
 void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
@@ -284,14 +293,7 @@ void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
         related->announceCreated(std::nullopt);
         return slot->widget;
     };
-    bool handled = false;
-    try {
-        handled = events_.onCreateWindow(*this, request);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "[web_view] create-window handler failed: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "[web_view] create-window handler failed\n");
-    }
+    const bool handled = guarded("create-window", [&] { return events_.onCreateWindow(*this, request); });
     slot->open = false;
     if (!handled || !slot->view) return nullptr;
     WebKitViewController* related = WebKitViewSignals::controllerOf(slot->view);
@@ -316,14 +318,7 @@ bool WebKitViewController::handleScriptDialog(WebKitScriptDialog* dialog) {
     question.pageUrl = text(webkit_web_view_get_uri(view_));
     auto reply = std::make_shared<ScriptDialogReply>(dialog);
     question.answer = [reply](bool accepted, const std::string& value) { reply->answer(accepted, value); };
-    bool taken = false;
-    try {
-        taken = events_.onScriptDialog(*this, question);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "[web_view] script dialog handler failed: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "[web_view] script dialog handler failed\n");
-    }
+    const bool taken = guarded("script dialog", [&] { return events_.onScriptDialog(*this, question); });
     if (!taken) reply->release();
     return taken;
 }
