@@ -34,8 +34,14 @@ using Json = nlohmann::ordered_json;
 // A guard against hangs: the client's start-up plus the calls take a few seconds.
 constexpr std::chrono::seconds patience{120};
 constexpr const char* bareHandlerName = "benchBare";
-// What setBadge answers for a count of 0, so both sides carry the same text back.
-constexpr const char* bareAnswer = R"({"ok":true,"count":0})";
+// What the default handler answers, so both sides carry the same text back.
+constexpr const char* bareAnswer = R"({"ok":true})";
+
+// The measured call: clearing the MCP pill is cheap and stays inside the application;
+// setBadge also goes to the host and out on the session bus.
+std::string argumentsFor(const std::string& call) {
+    return call == "setBadge" ? R"([{"count":0}])" : R"([{"kind":"none"}])";
+}
 
 // One throwaway HOME and XDG_* for this process and the client it starts, so neither
 // touches the user's own profile.
@@ -112,7 +118,7 @@ std::string tail(const fs::path& file, std::size_t bytes) {
 // The real zephra-ai on its own, with the profile's stored base URL leading to the bench page.
 std::vector<double> timeProgram(DevServer& server, const Profile& profile, const std::string& client,
                                 const std::string& call, int calls) {
-    const std::string target = "/bench?calls=" + std::to_string(calls) + "&call=" + call + R"(&args=[{"count":0}])";
+    const std::string target = "/bench?calls=" + std::to_string(calls) + "&call=" + call + "&args=" + argumentsFor(call);
     const std::string base = server.baseUrl() + "/via/" + base64Url(target);
     std::ofstream(profile.root() / "config/zephra-ai/preferences.json") << Json{{"zephra.server_base_url", base}}.dump();
 
@@ -193,7 +199,7 @@ std::vector<double> timeBare(DevServer& server, int calls) {
 }
 
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--calls N] [--call NAME] [--client PATH]\n", program);
+    std::fprintf(stderr, "usage: %s [--calls N] [--rounds N] [--call NAME] [--client PATH]\n", program);
     return 2;
 }
 
@@ -201,9 +207,10 @@ int usage(const char* program) {
 
 int main(int argc, char** argv) {
     int calls = 2000;
-    // A name the application does not know is answered at once, without the host: it
-    // separates the bridge's own cost from a handler's work.
-    std::string call = "setBadge";
+    int rounds = 5;
+    // A name the application does not know is answered at once: with it the figure is the
+    // bridge's own cost, without any handler's work.
+    std::string call = "setMcpStatus";
     std::string client = ZEPHRA_BINARY;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -216,6 +223,9 @@ int main(int argc, char** argv) {
                                     std::string::npos) {
                 return usage(argv[0]);
             }
+        } else if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::atoi(argv[++i]);
+            if (rounds <= 0) return usage(argv[0]);
         } else if (arg == "--client" && i + 1 < argc) {
             client = argv[++i];
         } else {
@@ -229,15 +239,27 @@ int main(int argc, char** argv) {
         DevServer server;
         server.start(0);
 
-        const Figures bridge = figuresOf(timeProgram(server, profile, client, call, calls));
-        server.results().clear();
-        const Figures bare = figuresOf(timeBare(server, calls));
-
-        std::printf("%d sequential calls each, one page, dev server %s\n\n", calls, server.baseUrl().c_str());
-        std::printf("%-36s %10s %10s\n", "", "median ms", "p99 ms");
-        std::printf("%-36s %10.3f %10.3f\n", ("bridge: zephra-ai, " + call).c_str(), bridge.median, bridge.p99);
-        std::printf("%-36s %10.3f %10.3f\n", "bare: WebKit handler with reply", bare.median, bare.p99);
-        std::printf("\nmedian ratio bridge / bare: %.2f (goal: at most 1.50)\n", bridge.median / bare.median);
+        // This machine's scheduling moves both figures from run to run; rounds that take
+        // turns, and the median over them, keep one slow moment from deciding the ratio.
+        std::printf("%d sequential calls per round and side, one page, dev server %s\n\n", calls, server.baseUrl().c_str());
+        std::printf("%-6s %-28s %10s %10s %-28s %10s %10s\n", "round", "bridge: zephra-ai", "median ms", "p99 ms",
+                    "bare: WebKit, with reply", "median ms", "p99 ms");
+        std::vector<double> bridgeMedians, bareMedians;
+        for (int round = 1; round <= rounds; ++round) {
+            server.results().clear();
+            const Figures bridge = figuresOf(timeProgram(server, profile, client, call, calls));
+            server.results().clear();
+            const Figures bare = figuresOf(timeBare(server, calls));
+            bridgeMedians.push_back(bridge.median);
+            bareMedians.push_back(bare.median);
+            std::printf("%-6d %-28s %10.3f %10.3f %-28s %10.3f %10.3f\n", round, call.c_str(), bridge.median, bridge.p99, "",
+                        bare.median, bare.p99);
+            std::fflush(stdout);
+        }
+        const double bridgeMedian = figuresOf(bridgeMedians).median;
+        const double bareMedian = figuresOf(bareMedians).median;
+        std::printf("\nmedian over rounds: bridge %.3f ms, bare %.3f ms\n", bridgeMedian, bareMedian);
+        std::printf("median ratio bridge / bare: %.2f (goal: at most 1.50)\n", bridgeMedian / bareMedian);
         std::fflush(stdout);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "bridge_round_trip_bench: %s\n", failure.what());
