@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/dev_server.h"
+#include "devserver/via_url.h"
 #include "devserver/turn_main_context.h"
 
 namespace {
@@ -75,15 +76,6 @@ private:
     fs::path root_;
 };
 
-std::string base64Url(const std::string& text) {
-    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
-    std::string result = encoded;
-    g_free(encoded);
-    for (char& c : result) c = c == '+' ? '-' : c == '/' ? '_' : c;
-    while (!result.empty() && result.back() == '=') result.pop_back();
-    return result;
-}
-
 struct Figures {
     double median = 0;
     double p99 = 0;
@@ -119,7 +111,7 @@ std::string tail(const fs::path& file, std::size_t bytes) {
 std::vector<double> timeProgram(DevServer& server, const Profile& profile, const std::string& client,
                                 const std::string& call, int calls) {
     const std::string target = "/bench?calls=" + std::to_string(calls) + "&call=" + call + "&args=" + argumentsFor(call);
-    const std::string base = server.baseUrl() + "/via/" + base64Url(target);
+    const std::string base = zephra::devserver::viaBaseUrl(server.baseUrl(), target);
     std::ofstream(profile.root() / "config/zephra-ai/preferences.json") << Json{{"zephra.server_base_url", base}}.dump();
 
     const fs::path log = profile.root() / "client.log";

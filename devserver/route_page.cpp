@@ -10,6 +10,7 @@
 #include "devserver/html_template.h"
 #include "devserver/page_resource.h"
 #include "devserver/spec_path.h"
+#include "devserver/via_url.h"
 
 namespace zephra::devserver {
 
@@ -93,23 +94,6 @@ Response cookiesPage(const Request& request) {
 bool acceptableViaTarget(const std::string& target) {
     if (target.starts_with("/")) return !target.starts_with("//") && target.find('\\') == std::string::npos;
     return target.starts_with("http://127.0.0.1:") || target.starts_with("http://localhost:");
-}
-
-// libsoup hands routes the decoded path, so the target travels as base64url (RFC 4648 §5,
-// padding optional), an alphabet without "/" or "%".
-std::optional<std::string> decodeBase64Url(std::string text) {
-    static const std::regex alphabet("^[A-Za-z0-9_-]+={0,2}$");
-    if (!std::regex_match(text, alphabet)) return std::nullopt;
-    text.erase(text.find_last_not_of('=') + 1);
-    if (text.size() % 4 == 1) return std::nullopt;
-    for (char& c : text) c = c == '-' ? '+' : c == '_' ? '/' : c;
-    text.append((4 - text.size() % 4) % 4, '=');
-    gsize size = 0;
-    guchar* bytes = g_base64_decode(text.c_str(), &size);
-    std::string decoded(reinterpret_cast<const char*>(bytes), size);
-    g_free(bytes);
-    if (!g_utf8_validate(decoded.data(), static_cast<gssize>(decoded.size()), nullptr)) return std::nullopt;
-    return decoded;
 }
 
 std::optional<Response> viaPage(const std::string& path) {

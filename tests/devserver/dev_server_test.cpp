@@ -1,4 +1,5 @@
 #include "devserver/dev_server.h"
+#include "devserver/via_url.h"
 
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
@@ -174,33 +175,23 @@ TEST_F(DevServerTest, TextFromTheRequestIsEscapedInPages) {
     EXPECT_EQ(page.body.find("<b>pay"), std::string::npos);
 }
 
-// The via page's target travels as base64url without padding.
-std::string base64Url(const std::string& text) {
-    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
-    std::string result = encoded;
-    g_free(encoded);
-    for (char& c : result) c = c == '+' ? '-' : c == '/' ? '_' : c;
-    while (!result.empty() && result.back() == '=') result.pop_back();
-    return result;
-}
-
 TEST_F(DevServerTest, ViaPageGoesOnToATargetOnThisServerOrTheLoopbackOnly) {
     struct Case {
         std::string segment;
         const char* target;  // nullptr: refused
     } cases[] = {
-        {base64Url("/console"), "/console"},
-        {base64Url("/playground?call=setBadge&args=[{\"count\":3}]"),
+        {encodeBase64Url("/console"), "/console"},
+        {encodeBase64Url("/playground?call=setBadge&args=[{\"count\":3}]"),
          "/playground?call=setBadge&amp;args=[{&quot;count&quot;:3}]"},
-        {base64Url("http://127.0.0.1:9/playground?call=x"), "http://127.0.0.1:9/playground?call=x"},
-        {base64Url("http://localhost:9/"), "http://localhost:9/"},
-        {base64Url("/history") + "=", "/history"},  // padding may stay
-        {base64Url("//example.com/"), nullptr},
-        {base64Url("https://example.com/"), nullptr},
-        {base64Url("javascript:alert(1)"), nullptr},
-        {base64Url("http://127.0.0.1.example.com/"), nullptr},
-        {base64Url("/\\example.com/"), nullptr},
-        {base64Url("/ok\xff"), nullptr},  // not UTF-8
+        {encodeBase64Url("http://127.0.0.1:9/playground?call=x"), "http://127.0.0.1:9/playground?call=x"},
+        {encodeBase64Url("http://localhost:9/"), "http://localhost:9/"},
+        {encodeBase64Url("/history") + "=", "/history"},  // padding may stay
+        {encodeBase64Url("//example.com/"), nullptr},
+        {encodeBase64Url("https://example.com/"), nullptr},
+        {encodeBase64Url("javascript:alert(1)"), nullptr},
+        {encodeBase64Url("http://127.0.0.1.example.com/"), nullptr},
+        {encodeBase64Url("/\\example.com/"), nullptr},
+        {encodeBase64Url("/ok\xff"), nullptr},  // not UTF-8
         {"not*base64", nullptr},
         {"L2NvbnNvbGU===", nullptr},
     };
@@ -220,14 +211,14 @@ TEST_F(DevServerTest, ViaPageGoesOnToATargetOnThisServerOrTheLoopbackOnly) {
     }
     // Only "<segment>/specs", the home page of a base URL ending in the segment, goes on;
     // the base URL's other pages are this server's own.
-    EXPECT_EQ(get("/via/" + base64Url("/console")).status, 404u);
+    EXPECT_EQ(get("/via/" + encodeBase64Url("/console")).status, 404u);
     for (const std::string rest : {"/acme/payments/specs/42", "/settings/integrations"}) {
-        const auto answer = get("/via/" + base64Url("/console") + rest);  // the redirect is followed
+        const auto answer = get("/via/" + encodeBase64Url("/console") + rest);  // the redirect is followed
         EXPECT_EQ(answer.status, 200u) << rest;
         EXPECT_EQ(titleOf(answer.body), titleOf(get(rest).body)) << rest;
     }
     for (const std::string rest : {"//example.com/", "/\\example.com/", "/a\\b"}) {
-        EXPECT_EQ(get("/via/" + base64Url("/console") + rest).status, 404u) << rest;
+        EXPECT_EQ(get("/via/" + encodeBase64Url("/console") + rest).status, 404u) << rest;
     }
 }
 

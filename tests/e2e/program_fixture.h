@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/dev_server.h"
+#include "devserver/via_url.h"
 #include "tests/support/child_process.h"
 
 namespace zephra::testing {
@@ -27,18 +28,9 @@ namespace fs = std::filesystem;
 using devserver::DevServer;
 using Json = nlohmann::ordered_json;
 
-inline std::string base64Url(const std::string& text) {
-    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
-    std::string result = encoded;
-    g_free(encoded);
-    for (char& c : result) c = c == '+' ? '-' : c == '/' ? '_' : c;
-    while (!result.empty() && result.back() == '=') result.pop_back();
-    return result;
-}
-
 // A base URL on `server` whose home page goes on to `target` (a path or an absolute URL).
 inline std::string baseVia(const DevServer& server, const std::string& target) {
-    return server.baseUrl() + "/via/" + base64Url(target);
+    return devserver::viaBaseUrl(server.baseUrl(), target);
 }
 
 inline std::string playgroundPath(const std::vector<std::pair<std::string, std::string>>& calls) {
