@@ -147,8 +147,7 @@ TEST_F(McpSettingsTest, SettingsPageInstallsAndRemovesMcpForBothClients) {
 }
 
 // A Claude Code file with comments needs the user's word, which the page asks for with
-// confirm(). The client leaves script dialogs to WebKit: its own dialog inside the page,
-// which holds the page until a person answers it.
+// confirm(): the window's own dialog, which holds the page until a person answers it.
 TEST_F(McpSettingsTest, SettingsPageAsksBeforeRewritingAClaudeCodeFileWithComments) {
     const std::string original = R"({
   // kept by hand
@@ -177,20 +176,17 @@ TEST_F(McpSettingsTest, SettingsPageAsksBeforeRewritingAClaudeCodeFileWithCommen
         EXPECT_EQ(asked->value("message", ""), "Claude Code config uses non-standard JSON (comments or trailing "
                                                "commas); confirm before overwriting.");
 
-        // The window does not start with the keyboard in the page (a key would reach the
-        // tab strip), so the person clicks an empty corner of the page first. The dialog
-        // comes up just after the page posted; keys before it do nothing in the page, so
-        // the key goes again until the step is over.
+        // The dialog comes up just after the page posted, over a scrim that darkens the
+        // light strip; the person answers once they see it.
         ProgramWindow window("Zephra AI");
         ASSERT_TRUE(window.ok()) << "no client window to type into";
-        const auto size = window.size();
-        window.click(40, size.height - 40);
-        std::optional<Json> install;
-        for (auto giveUp = std::chrono::steady_clock::now() + patience;
-             !install && std::chrono::steady_clock::now() < giveUp;) {
-            window.pressKeys({}, c.key);
-            install = server.results().waitFor(stepOf("install"), std::chrono::milliseconds(300));
-        }
+        const auto stripBrightness = [&] {
+            const std::uint32_t rgb = window.pixelAt(window.size().width / 2, 24).value_or(0xFFFFFF);
+            return ((rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+        };
+        ASSERT_TRUE(ChildProcess::pumpUntil([&] { return stripBrightness() < 0xF0; })) << "no dialog came up";
+        window.pressKeys({}, c.key);
+        const auto install = server.results().waitFor(stepOf("install"), patience);
         ASSERT_TRUE(install) << "the confirmation was not answered";
 
         const Json code = clientIn(*install, "claude-code");
