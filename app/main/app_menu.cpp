@@ -8,13 +8,11 @@ constexpr const char* serverBaseMenuItem = "Server Base URL\u2026";
 constexpr const char* checkForUpdatesMenuItem = "Check for Updates\u2026";
 constexpr const char* serverBaseAction = "server-base-url";
 constexpr const char* checkForUpdatesAction = "check-for-updates";
-// Shown next to the item; the window's own shortcut runs it.
-constexpr const char* serverBaseAccel = "<Control>comma";
 
 Glib::RefPtr<Gio::Menu> itemsNaming(const std::string& prefix) {
     auto items = Gio::Menu::create();
     auto serverItem = Gio::MenuItem::create(serverBaseMenuItem, prefix + "." + serverBaseAction);
-    serverItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(serverBaseAccel));
+    serverItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(AppMenu::serverBaseAccel));
     items->append_item(serverItem);
     items->append(checkForUpdatesMenuItem, prefix + "." + checkForUpdatesAction);
     return items;

@@ -34,6 +34,8 @@ public:
     void setCheckForUpdates(std::function<void()> run);
 
     static constexpr const char* actionPrefix = "page";
+    // Shown next to "Server Base URL…"; the window's own shortcut runs it.
+    static constexpr const char* serverBaseAccel = "<Control>comma";
 
 private:
     void addActions(Gio::ActionMap& map);

@@ -10,13 +10,17 @@ namespace {
 
 class ScrimRoute final : public Gtk::Box, public ModalRoute {
 public:
-    // `onClosed` gets whether the keys went back to where they were.
-    ScrimRoute(Gtk::Overlay& overlay, Gtk::Widget& card, std::function<void(bool)> onClosed)
-        : overlay_(overlay), card_(card), onClosed_(std::move(onClosed)) {
-        if (auto* root = overlay.get_root()) previousFocus_ = root->get_focus();
-        if (previousFocus_) {
-            previousFocusObject_ = previousFocus_->gobj();
-            g_object_add_weak_pointer(G_OBJECT(previousFocusObject_), &previousFocusObject_);
+    // `onClosed` gets whether the keys went back to where they were. `openCount` counts
+    // the routes open, also those that go without being closed.
+    ScrimRoute(Gtk::Overlay& overlay, Gtk::Widget& card, int& openCount, std::function<void(bool)> onClosed)
+        : overlay_(overlay), card_(card), openCount_(openCount), onClosed_(std::move(onClosed)) {
+        ++openCount_;
+        // The C widget, weakly: its C++ wrapper may go before it.
+        if (auto* root = overlay.get_root()) {
+            if (auto* focus = root->get_focus()) {
+                previousFocus_ = focus->gobj();
+                g_object_add_weak_pointer(G_OBJECT(previousFocus_), reinterpret_cast<gpointer*>(&previousFocus_));
+            }
         }
         add_css_class("zephra-scrim");
         set_hexpand(true);
@@ -46,18 +50,22 @@ public:
     }
 
     ~ScrimRoute() override {
-        if (previousFocusObject_) g_object_remove_weak_pointer(G_OBJECT(previousFocusObject_), &previousFocusObject_);
+        if (open_) --openCount_;
+        if (previousFocus_) g_object_remove_weak_pointer(G_OBJECT(previousFocus_), reinterpret_cast<gpointer*>(&previousFocus_));
     }
 
     void close() override {
         if (!open_) return;
         open_ = false;
+        --openCount_;
         auto onClosed = std::move(onClosed_);
-        // Still alive: the weak pointer is cleared when the widget goes.
-        auto* previous = previousFocusObject_ ? previousFocus_ : nullptr;
-        auto& overlay = overlay_;
-        overlay.remove_overlay(*this);  // destroys this route and its card
-        const bool restored = previous && previous->get_mapped() && previous->grab_focus();
+        // The keys leave the card before it goes: a window can keep pointing at a focused
+        // widget that gtkmm destroys.
+        const bool restored = previousFocus_ && gtk_widget_get_mapped(previousFocus_) && gtk_widget_grab_focus(previousFocus_);
+        if (!restored) {
+            if (auto* root = get_root()) gtk_root_set_focus(root->gobj(), nullptr);
+        }
+        overlay_.remove_overlay(*this);  // may destroy this route and its card
         if (onClosed) onClosed(restored);
     }
     bool open() const override { return open_; }
@@ -71,19 +79,17 @@ private:
 
     Gtk::Overlay& overlay_;
     Gtk::Widget& card_;
+    int& openCount_;
     std::function<void(bool)> onClosed_;
     bool open_ = true;
-    Gtk::Widget* previousFocus_ = nullptr;
-    gpointer previousFocusObject_ = nullptr;  // weak: null once the widget is gone
+    GtkWidget* previousFocus_ = nullptr;  // weak: null once the widget is gone
 };
 
 }  // namespace
 
 ModalRoute* RootNavigator::showModal(Gtk::Widget& card, std::function<void()> onClosed) {
     if (!overlay_) return nullptr;
-    ++openRoutes_;
-    auto* route = Gtk::make_managed<ScrimRoute>(*overlay_, card, [this, onClosed = std::move(onClosed)](bool focusRestored) {
-        --openRoutes_;
+    auto* route = Gtk::make_managed<ScrimRoute>(*overlay_, card, openRoutes_, [this, onClosed = std::move(onClosed)](bool focusRestored) {
         if (!focusRestored && openRoutes_ == 0 && focusFallback_) focusFallback_();
         if (onClosed) onClosed();
     });

@@ -7,7 +7,6 @@
 #include "app/mcp/mcp_pill.h"
 #include "app/notifications/notification_target.h"
 #include "app/settings/server_base_dialog.h"
-#include "app/tabs/script_dialog_card.h"
 
 namespace zephra::app {
 
@@ -51,13 +50,12 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     hooks.registerBridgeHandlers = [this](WebViewController& view, const std::string& tabId) {
         registerBridgeHandlers(view, *_bridgeDispatcher, tabId, [this] { return config_.baseUrl(); });
     };
-    hooks.onTabRemoved = [this](const std::string& tabId) { _badgeAggregator.remove(tabId).detach(); };
-    hooks.onCreateWindow = [this](WebViewController& opener, CreateWindowRequest& request) { return _onCreateWindow(opener, request); };
-    hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) {
-        // The question belongs to its page: show that tab while it waits for the answer.
-        _tabs->activate(tabId);
-        return askScriptDialog(services_.navigator, question);
+    hooks.onTabRemoved = [this](const std::string& tabId) {
+        _badgeAggregator.remove(tabId).detach();
+        _cancelQuestionsOf(tabId);
     };
+    hooks.onCreateWindow = [this](WebViewController& opener, CreateWindowRequest& request) { return _onCreateWindow(opener, request); };
+    hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return _askQuestion(tabId, question); };
     host_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     host_->set_vexpand(true);
     append(*host_);
@@ -161,6 +159,26 @@ void WebShellPage::_followActiveTabWithFocus() {
     });
 }
 
+bool WebShellPage::_askQuestion(const std::string& tabId, ScriptDialog& question) {
+    // The question belongs to its page: show that tab while it waits for the answer, as
+    // browsers do.
+    _tabs->activate(tabId);
+    auto asked = askScriptDialog(services_.navigator, question);
+    if (!asked) return false;
+    auto& open = questions_[tabId];
+    std::erase_if(open, [](const auto& q) { return q->answered(); });
+    open.push_back(std::move(asked));
+    return true;
+}
+
+void WebShellPage::_cancelQuestionsOf(const std::string& tabId) {
+    auto it = questions_.find(tabId);
+    if (it == questions_.end()) return;
+    const auto open = std::move(it->second);
+    questions_.erase(it);
+    for (const auto& question : open) question->cancel();
+}
+
 bool WebShellPage::_onCreateWindow(WebViewController&, CreateWindowRequest& request) {
     // Pages that open windows get a new tab at that URL.
     if (!request.url || request.url->empty()) return false;
@@ -197,13 +215,15 @@ void WebShellPage::_installShortcuts() {
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
     auto add = [&](const char* trigger, std::function<void()> run) {
-        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(trigger),
-                                                      Gtk::CallbackAction::create([run](Gtk::Widget&, const Glib::VariantBase&) {
-                                                          run();
-                                                          return true;
-                                                      })));
+        auto action = Gtk::CallbackAction::create([this, run](Gtk::Widget&, const Glib::VariantBase&) {
+            // Nothing changes behind a dialog; its own keys go on to it.
+            if (services_.navigator.modalOpen()) return false;
+            run();
+            return true;
+        });
+        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(trigger), action));
     };
-    add("<Control>comma", [this] { _openSettings().detach(); });
+    add(AppMenu::serverBaseAccel, [this] { _openSettings().detach(); });
     add("F10", [this] { popupAppMenu(); });
     add("<Control>t", [this] { _tabs->addTab(); });
     add("<Control>w", [this] {

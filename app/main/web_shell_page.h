@@ -5,7 +5,9 @@
 #include <gtkmm/box.h>
 #include <gtkmm/popovermenu.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 #include <optional>
 
 #include "app/badge/badge_aggregator.h"
@@ -20,6 +22,7 @@
 #include "app/settings/server_config.h"
 #include "app/support/observable_value.h"
 #include "app/support/scheduler.h"
+#include "app/tabs/script_dialog_card.h"
 #include "app/tabs/tab_strip.h"
 #include "app/tabs/tabs_controller.h"
 #include "app/tabs/webview_host.h"
@@ -66,6 +69,8 @@ private:
     void _installShortcuts();
     void _followActiveTabWithFocus();
     plugins::web_view::WebViewController* _controller() const;
+    bool _askQuestion(const std::string& tabId, plugins::web_view::ScriptDialog& question);
+    void _cancelQuestionsOf(const std::string& tabId);
     bool _onCreateWindow(plugins::web_view::WebViewController& opener, plugins::web_view::CreateWindowRequest& request);
     Task<bool> _openUrl(std::string uri);
 
@@ -91,6 +96,7 @@ private:
     Gtk::PopoverMenu* appMenu_ = nullptr;
     Observable::ListenerId configListener_ = 0;
     Observable::ListenerId tabsFocusListener_ = 0;
+    std::map<std::string, std::vector<std::shared_ptr<AskedQuestion>>> questions_;  // by tab
     LifetimeToken lifetime_;
 };
 

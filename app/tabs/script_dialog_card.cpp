@@ -75,30 +75,46 @@ ScriptDialogCard::ScriptDialogCard(const plugins::web_view::ScriptDialog& questi
     append(actions_);
 }
 
-bool askScriptDialog(RootNavigator& navigator, const plugins::web_view::ScriptDialog& question) {
-    if (!navigator.mounted()) return false;
-    struct Pending {
-        ModalRoute* route = nullptr;
-        std::function<void(bool, const std::string&)> answer;
-    };
-    auto pending = std::make_shared<Pending>(Pending{nullptr, question.answer});
-    // Whichever comes first, a button or a dismissal, answers; the rest find nothing to do.
-    auto finish = [pending](bool accepted, const std::string& text) {
-        if (auto answer = std::exchange(pending->answer, nullptr)) answer(accepted, text);
-        if (auto* route = std::exchange(pending->route, nullptr)) route->close();
-    };
-    auto* card = Gtk::make_managed<ScriptDialogCard>(question, [finish](bool accepted, std::string text) { finish(accepted, text); });
-    pending->route = navigator.showModal(*card, [pending, finish] {
-        pending->route = nullptr;  // gone already
-        finish(false, {});
-    });
-    if (!pending->route) return false;
+namespace {
+
+// Whichever comes first, a button, a dismissal or cancel(), answers; the rest find nothing
+// to do.
+class Question final : public AskedQuestion {
+public:
+    explicit Question(std::function<void(bool, const std::string&)> answer) : answer_(std::move(answer)) {}
+
+    bool answered() const override { return !answer_; }
+    void cancel() override { finish(false, {}); }
+
+    void finish(bool accepted, const std::string& text) {
+        if (auto answer = std::exchange(answer_, nullptr)) answer(accepted, text);
+        if (auto* route = std::exchange(route_, nullptr)) route->close();
+    }
+    void shownIn(ModalRoute* route) { route_ = route; }
+    void routeGone() { route_ = nullptr; }
+
+private:
+    std::function<void(bool, const std::string&)> answer_;
+    ModalRoute* route_ = nullptr;
+};
+
+}  // namespace
+
+std::shared_ptr<AskedQuestion> askScriptDialog(RootNavigator& navigator, const plugins::web_view::ScriptDialog& question) {
+    if (!navigator.mounted()) return nullptr;
+    auto asked = std::make_shared<Question>(question.answer);
+    auto* card = Gtk::make_managed<ScriptDialogCard>(
+        question, [asked](bool accepted, std::string text) { asked->finish(accepted, text); });
+    asked->shownIn(navigator.showModal(*card, [asked] {
+        asked->routeGone();
+        asked->finish(false, {});
+    }));
     if (question.kind == plugins::web_view::ScriptDialog::Kind::prompt) {
         card->field().grab_focus();
     } else {
         card->acceptButton().grab_focus();
     }
-    return true;
+    return asked;
 }
 
 }  // namespace zephra::app

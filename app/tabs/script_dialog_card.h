@@ -8,6 +8,7 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/main/root_navigator.h"
@@ -35,8 +36,17 @@ private:
     Gtk::Button cancel_, accept_;
 };
 
-// Asks above the root; answers as cancelled when the user dismisses the card. False when the
-// root is not mounted (the engine's own dialog asks instead).
-bool askScriptDialog(RootNavigator& navigator, const plugins::web_view::ScriptDialog& question);
+// One question on screen.
+class AskedQuestion {
+public:
+    virtual ~AskedQuestion() = default;
+    virtual bool answered() const = 0;
+    // Answers "cancelled" and takes the card away, e.g. when the asking tab goes.
+    virtual void cancel() = 0;
+};
+
+// Asks above the root; answers as cancelled when the user dismisses the card. Nothing when
+// the root is not mounted (the engine's own dialog asks instead).
+std::shared_ptr<AskedQuestion> askScriptDialog(RootNavigator& navigator, const plugins::web_view::ScriptDialog& question);
 
 }  // namespace zephra::app

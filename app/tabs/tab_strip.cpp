@@ -103,8 +103,12 @@ TabStrip::TabStrip(TabStripInputs inputs)
 
 TabStrip::~TabStrip() {
     inputs_.controller.removeListener(listener_);
-    _detachSharedParts();
-    while (auto* child = get_first_child()) remove(*child);
+    // When GTK finalises the strip, its children are already gone and there is nothing to
+    // take apart.
+    if (gobj()) {
+        _detachSharedParts();
+        while (auto* child = get_first_child()) remove(*child);
+    }
     row_.setChips({});
     chips_.clear();
     if (inputs_.trailing) inputs_.trailing->unreference();

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 
 #include <set>
+#include <vector>
 
 namespace zephra::app {
 
@@ -72,12 +73,13 @@ Task<void> WebViewHost::_refreshCanGoBack(std::string id, WebViewController* con
 void WebViewHost::_onTabsChanged() {
     std::set<std::string> current;
     for (const auto& tab : tabs_.tabs()) current.insert(tab->id);
+    std::vector<std::string> removed;
     for (auto it = _controllers.begin(); it != _controllers.end();) {
         if (current.count(it->first)) {
             ++it;
             continue;
         }
-        if (hooks_.onTabRemoved) hooks_.onTabRemoved(it->first);
+        removed.push_back(it->first);
         it = _controllers.erase(it);
     }
     for (auto it = _views.begin(); it != _views.end();) {
@@ -87,6 +89,10 @@ void WebViewHost::_onTabsChanged() {
         }
         stack_.remove(*it->second);  // destroys the view
         it = _views.erase(it);
+    }
+    // Told once the views are gone, so nothing that follows can reach them.
+    if (hooks_.onTabRemoved) {
+        for (const auto& id : removed) hooks_.onTabRemoved(id);
     }
     _build();
 }

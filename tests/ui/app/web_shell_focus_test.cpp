@@ -1,55 +1,15 @@
 // Where the keyboard goes in the window: to the page on screen, except while a dialog
 // holds it.
 #include <gtest/gtest.h>
-#include <gtkmm/window.h>
 
-#include "app/main/web_shell_page.h"
-#include "app/main/zephra_clients_app.h"
 #include "app/settings/server_base_dialog.h"
-#include "channel/messenger_link.h"
-#include "tests/support/fake_web_view.h"
-#include "tests/support/gtk_pump.h"
-#include "tests/support/manual_scheduler.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/widget_lookup.h"
+#include "tests/ui/app/shell_fixture.h"
 
 namespace zephra::app {
 namespace {
 
 using namespace zephra::testing;
-
-struct ShellFixture {
-    TempDir dir;
-    std::string prefsPath = dir.file("zephra-ai/preferences.json");
-    ManualScheduler scheduler;
-    std::unique_ptr<ServerConfig> config;
-    McpEntryActions mcpActions;
-    RootNavigator navigator;
-    channel::MessengerLink link{channel::glibMainLoopPost()};
-    FakeWebViewFacility views;
-    NativeWindowController windowController{link.appEnd()};
-    Gtk::Window window;
-    WebShellPage* page = nullptr;
-
-    ShellFixture() {
-        writeFile(prefsPath, R"({"zephra.server_base_url": "https://prod.test"})");
-        config = loadServerConfigOrDefault(prefsPath);
-        auto* root = Gtk::make_managed<ZephraClientsApp>(*config, mcpActions, navigator, scheduler, [this](ZephraClientsApp& r) {
-            page = Gtk::make_managed<WebShellPage>(r.config(), r.theme(), r.mcpActions(),
-                                                   PageServices{link.appEnd(), views, nullptr, scheduler, navigator, windowController});
-            return page;
-        });
-        window.set_default_size(900, 600);
-        window.set_child(*root);
-        window.present();
-        pumpUntil([&] { return window.get_mapped() && page && page->get_width() > 0; });
-    }
-    ~ShellFixture() { window.destroy(); }
-
-    Gtk::Widget* focus() { return window.get_focus(); }
-    Gtk::Widget* viewOf(std::size_t index) { return index < views.views.size() ? views.views[index]->widget : nullptr; }
-    bool focusIn(Gtk::Widget* widget) { return widget && focus() && (focus() == widget || focus()->is_ancestor(*widget)); }
-};
 
 TEST(WebShellFocus, KeysGoToThePageOnScreenAndBackAfterADialog) {
     ShellFixture f;
@@ -67,7 +27,7 @@ TEST(WebShellFocus, KeysGoToThePageOnScreenAndBackAfterADialog) {
     auto* field = &findByType<ServerBaseDialog>(f.window)->field();
     ASSERT_TRUE(pumpUntil([&] { return f.focusIn(field); }));
     f.page->tabs().activate(f.page->tabs().tabs()[0]->id);
-    pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    pumpPending();
     EXPECT_TRUE(f.focusIn(field)) << "the dialog lost the keys";
 
     findButton(f.window, "Cancel")->activate();
@@ -76,12 +36,44 @@ TEST(WebShellFocus, KeysGoToThePageOnScreenAndBackAfterADialog) {
     // The page that had the keys went to the background meanwhile: the one on screen gets them.
     EXPECT_TRUE(pumpUntil([&] { return f.focusIn(f.viewOf(0)); }));
 
-    // Otherwise they go back to where they were.
+    // Otherwise they go back to where they were: here the strip's "New tab" button.
+    auto* newTab = findWidget(f.page->strip(), [](Gtk::Widget& w) {
+        return dynamic_cast<Gtk::Button*>(&w) && w.get_tooltip_text() == "New tab";
+    });
+    ASSERT_NE(newTab, nullptr);
+    ASSERT_TRUE(newTab->grab_focus());
     auto again = showServerBaseDialog(f.navigator, *f.config);
     ASSERT_TRUE(pumpUntil([&] { return f.focusIn(&findByType<ServerBaseDialog>(f.window)->field()); }));
     findButton(f.window, "Cancel")->activate();
     ASSERT_TRUE(pumpUntil([&] { return again.done(); }));
-    EXPECT_TRUE(f.focusIn(f.viewOf(0)));
+    EXPECT_EQ(f.focus(), newTab);
+}
+
+// A page's question shows its tab, and goes with the tab when the tab is closed.
+TEST(WebShellQuestions, AskingShowsTheTabAndAClosedTabTakesItsQuestionAlong) {
+    ShellFixture f;
+    f.page->tabs().addTab();
+    ASSERT_TRUE(pumpUntil([&] { return f.views.views.size() == 2; }));
+    const std::string asking = f.page->tabs().tabs()[0]->id;
+    ASSERT_NE(f.page->tabs().activeTab()->id, asking);
+
+    std::optional<bool> answer;
+    plugins::web_view::ScriptDialog question;
+    question.kind = plugins::web_view::ScriptDialog::Kind::confirm;
+    question.message = "Discard the draft?";
+    question.pageUrl = "https://prod.test/specs/1/edit";
+    question.answer = [&](bool accepted, const std::string&) { answer = accepted; };
+    auto& view = *f.views.views[0];
+    ASSERT_TRUE(view.events.onScriptDialog(view, question));
+    question.answer = nullptr;  // the card holds the only way to answer now
+    EXPECT_EQ(f.page->tabs().activeTab()->id, asking);
+    ASSERT_TRUE(pumpUntil([&] { return findLabel(f.window, "Discard the draft?") != nullptr; }));
+    EXPECT_NE(findLabel(f.window, "prod.test says"), nullptr);
+    EXPECT_FALSE(answer);
+
+    f.page->tabs().closeTab(asking);
+    EXPECT_TRUE(pumpUntil([&] { return !findLabel(f.window, "Discard the draft?") && !f.navigator.modalOpen(); }));
+    EXPECT_EQ(answer, std::optional<bool>(false));
 }
 
 }  // namespace
