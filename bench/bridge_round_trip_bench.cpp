@@ -200,8 +200,8 @@ int usage(const char* program) {
 int main(int argc, char** argv) {
     int calls = 2000;
     int rounds = 5;
-    // A name the application does not know is answered at once: with it the figure is the
-    // bridge's own cost, without any handler's work.
+    // Clearing the MCP pill: a cheap handler inside the application. A name the application
+    // does not know (--call) is answered at once and leaves the bridge's own cost.
     std::string call = "setMcpStatus";
     std::string client = ZEPHRA_BINARY;
     for (int i = 1; i < argc; ++i) {

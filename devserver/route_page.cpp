@@ -107,8 +107,9 @@ std::optional<Response> viaPage(const std::string& path) {
 
 // Other pages of such a base URL ("<base>/settings/…") are this server's own pages.
 std::optional<Response> underViaBase(const std::string& path) {
-    // Never "//host" or "/\\host": browsers read those as another server.
-    static const std::regex underVia(R"(^/via/[^/]+(/[^/\\][^\\]*)$)");
+    // Plain path characters only: the path arrives decoded, and "//host", "/\\host" or a
+    // control character that browsers drop would name another server.
+    static const std::regex underVia(R"(^/via/[^/]+(/[A-Za-z0-9._~-][A-Za-z0-9._~/-]*)$)");
     std::smatch match;
     if (!std::regex_match(path, match, underVia)) return std::nullopt;
     return redirect(match[1].str().c_str());

@@ -18,7 +18,7 @@ std::int64_t BadgeAggregator::total() const {
     // Pages may send counts up to the largest integer; the total stops there.
     std::int64_t sum = 0;
     for (const auto& [id, count] : _counts) {
-        if (__builtin_add_overflow(sum, count, &sum)) return count > 0 ? INT64_MAX : INT64_MIN;
+        if (__builtin_add_overflow(sum, count, &sum)) return INT64_MAX;  // counts are never negative
     }
     return sum;
 }

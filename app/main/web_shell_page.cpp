@@ -113,7 +113,7 @@ void WebShellPage::_onNotificationActivated(const std::string& payload) {
     if (payload.empty()) return;
     auto* controller = _controller();
     if (!controller) return;
-    controller->loadUrl(notificationTargetUrl(payload, config_.baseUrl()));
+    if (auto url = notificationTargetUrl(payload, config_.baseUrl())) controller->loadUrl(*url);
 }
 
 Task<bool> WebShellPage::_openUrl(std::string uri) {

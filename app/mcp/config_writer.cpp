@@ -94,7 +94,7 @@ ConfigWriter::LoadedConfig ConfigWriter::load(const ConfigTarget& target, bool f
         // Confirmed: comments and trailing commas are dropped, every member is kept.
         if (!tape && force) {
             tape = JsonTape::parse(*loaded.text, JsonTape::Syntax::lenient);
-            if (tape) loaded.discards = "its comments";
+            if (tape) loaded.discards = "its comments or trailing commas";
         }
     } catch (const JsonNumberOutOfRange& error) {
         // Valid JSON that cannot be carried over is left alone rather than replaced.

@@ -9,12 +9,12 @@
 
 #include "plugins/web_view/bridge_message.h"
 #include "plugins/web_view/bridge_reply.h"
-#include "plugins/web_view/script_dialog_reply.h"
 #include "plugins/web_view/bridge_shim.h"
 #include "plugins/web_view/bridge_token.h"
 #include "plugins/web_view/console_forwarder.h"
 #include "plugins/web_view/load_error_type.h"
 #include "plugins/web_view/run_on_idle.h"
+#include "plugins/web_view/script_dialog_reply.h"
 #include "plugins/web_view/web_view_session.h"
 #include "plugins/web_view/web_view_settings.h"
 

@@ -217,7 +217,7 @@ TEST_F(DevServerTest, ViaPageGoesOnToATargetOnThisServerOrTheLoopbackOnly) {
         EXPECT_EQ(answer.status, 200u) << rest;
         EXPECT_EQ(titleOf(answer.body), titleOf(get(rest).body)) << rest;
     }
-    for (const std::string rest : {"//example.com/", "/\\example.com/", "/a\\b"}) {
+    for (const std::string rest : {"//example.com/", "/\\example.com/", "/a\\b", "/%09/example.com/", "/%0A/x"}) {
         EXPECT_EQ(get("/via/" + encodeBase64Url("/console") + rest).status, 404u) << rest;
     }
 }

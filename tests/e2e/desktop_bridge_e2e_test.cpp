@@ -14,13 +14,6 @@ namespace {
 
 constexpr const char* windowTitle = "Zephra AI";
 
-std::string uriEscape(const std::string& text) {
-    gchar* escaped = g_uri_escape_string(text.c_str(), nullptr, FALSE);
-    std::string result = escaped;
-    g_free(escaped);
-    return result;
-}
-
 // The visible counts the launcher entry showed, repeats folded.
 std::vector<std::int64_t> shownCounts(const LauncherEntryListener& launcher) {
     std::vector<std::int64_t> counts;

@@ -33,17 +33,20 @@ inline std::string baseVia(const DevServer& server, const std::string& target) {
     return devserver::viaBaseUrl(server.baseUrl(), target);
 }
 
+inline std::string uriEscape(const std::string& text) {
+    gchar* escaped = g_uri_escape_string(text.c_str(), nullptr, FALSE);
+    std::string result = escaped;
+    g_free(escaped);
+    return result;
+}
+
 inline std::string playgroundPath(const std::vector<std::pair<std::string, std::string>>& calls) {
     std::string path = "/playground";
     char separator = '?';
     for (const auto& [name, args] : calls) {
         path += separator + std::string("call=") + name;
         separator = '&';
-        if (!args.empty()) {
-            gchar* escaped = g_uri_escape_string(args.c_str(), nullptr, FALSE);
-            path += "&args=" + std::string(escaped);
-            g_free(escaped);
-        }
+        if (!args.empty()) path += "&args=" + uriEscape(args);
     }
     return path;
 }

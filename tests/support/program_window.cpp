@@ -1,13 +1,10 @@
 #include "tests/support/program_window.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
-#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/x11_windows.h"
+#include "tests/support/xtest_input.h"
 
 namespace zephra::testing {
 
@@ -40,36 +37,17 @@ void ProgramWindow::click(int x, int y, unsigned button) {
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(display_, button, True, CurrentTime);
-    XTestFakeButtonEvent(display_, button, False, CurrentTime);
-    XFlush(display_);
+    fakeClick(display_, rootX, rootY, button);
 }
 
 void ProgramWindow::pressKeys(std::initializer_list<KeySym> modifiers, KeySym key) {
     focus();
-    std::vector<KeyCode> held;
-    for (KeySym modifier : modifiers) held.push_back(XKeysymToKeycode(display_, modifier));
-    for (KeyCode code : held) XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    const KeyCode code = XKeysymToKeycode(display_, key);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(display_, *it, False, CurrentTime);
-    XFlush(display_);
+    fakeKeys(display_, modifiers, key);
 }
 
 void ProgramWindow::typeText(const std::string& text) {
-    for (char c : text) {
-        // Printable Latin-1 characters are their own keysyms.
-        const KeySym keysym = static_cast<unsigned char>(c);
-        const KeyCode code = XKeysymToKeycode(display_, keysym);
-        const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym;
-        if (shifted) {
-            pressKeys({XK_Shift_L}, keysym);
-        } else {
-            pressKeys({}, keysym);
-        }
-    }
+    focus();
+    fakeTyping(display_, text);
 }
 
 std::optional<std::uint32_t> ProgramWindow::pixelAt(int x, int y) {

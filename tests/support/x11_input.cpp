@@ -1,10 +1,11 @@
 #include "tests/support/x11_input.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <gdk/x11/gdkx.h>
 #include <gdkmm/surface.h>
 #include <gtkmm/native.h>
+
+#include "tests/support/xtest_input.h"
 
 namespace zephra::testing {
 namespace {
@@ -31,18 +32,8 @@ ScreenPoint screenPointOf(Gtk::Widget& widget, double x, double y) {
     return {rootX, rootY};
 }
 
-void clickAt(ScreenPoint point, unsigned button) {
-    XTestFakeMotionEvent(display(), -1, point.x, point.y, CurrentTime);
-    XTestFakeButtonEvent(display(), button, True, CurrentTime);
-    XTestFakeButtonEvent(display(), button, False, CurrentTime);
-    XFlush(display());
-}
+void clickAt(ScreenPoint point, unsigned button) { fakeClick(display(), point.x, point.y, button); }
 
-void pressKey(unsigned long keysym) {
-    const KeyCode code = XKeysymToKeycode(display(), keysym);
-    XTestFakeKeyEvent(display(), code, True, CurrentTime);
-    XTestFakeKeyEvent(display(), code, False, CurrentTime);
-    XFlush(display());
-}
+void pressKey(unsigned long keysym) { fakeKeys(display(), {}, keysym); }
 
 }  // namespace zephra::testing
