@@ -20,10 +20,11 @@ struct RootFixture {
     Gtk::Window window;
     app::ZephraClientsApp* root = nullptr;
 
-    explicit RootFixture(const std::string& storedBaseUrl = "https://prod.test") {
+    explicit RootFixture(const std::string& storedBaseUrl = "https://prod.test",
+                         app::ZephraClientsApp::HomeBuilder home = nullptr) {
         writeFile(prefsPath, R"({"zephra.server_base_url": ")" + storedBaseUrl + R"("})");
         config = app::loadServerConfigOrDefault(prefsPath);
-        root = Gtk::make_managed<app::ZephraClientsApp>(*config, mcpActions, navigator, scheduler, nullptr);
+        root = Gtk::make_managed<app::ZephraClientsApp>(*config, mcpActions, navigator, scheduler, std::move(home));
         window.set_default_size(900, 600);
         window.set_child(*root);
         window.present();

@@ -21,7 +21,7 @@ TEST(WebShellFocus, KeysGoToThePageOnScreenAndBackAfterADialog) {
         << "the new tab's page does not have the keys";
 
     // A dialog keeps the keys while tabs change behind it; closing it gives them back.
-    auto dialog = showServerBaseDialog(f.navigator, *f.config);
+    auto dialog = showServerBaseDialog(f.navigator, f.config());
     pumpUntil([&] { return findByType<ServerBaseDialog>(f.window) != nullptr; });
     EXPECT_TRUE(f.navigator.modalOpen());
     auto* field = &findByType<ServerBaseDialog>(f.window)->field();
@@ -42,7 +42,7 @@ TEST(WebShellFocus, KeysGoToThePageOnScreenAndBackAfterADialog) {
     });
     ASSERT_NE(newTab, nullptr);
     ASSERT_TRUE(newTab->grab_focus());
-    auto again = showServerBaseDialog(f.navigator, *f.config);
+    auto again = showServerBaseDialog(f.navigator, f.config());
     ASSERT_TRUE(pumpUntil([&] { return f.focusIn(&findByType<ServerBaseDialog>(f.window)->field()); }));
     findButton(f.window, "Cancel")->activate();
     ASSERT_TRUE(pumpUntil([&] { return again.done(); }));
