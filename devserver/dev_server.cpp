@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "devserver/route_page.h"
+#include "devserver/route_sign_in.h"
 #include "devserver/serve_results.h"
 
 namespace zephra::devserver {
@@ -55,11 +56,20 @@ std::string requestTarget(SoupServerMessage* message) {
     return target;
 }
 
+unsigned firstPort(SoupServer* server) {
+    GSList* uris = soup_server_get_uris(server);
+    const unsigned port = uris ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    return port;
+}
+
 }  // namespace
 
-DevServer::DevServer() : server_(SOUP_SERVER(soup_server_new("server-header", "zephra-devserver ", nullptr)), releaseServer) {
-    soup_server_add_handler(server_.get(), nullptr, &DevServer::handleMessage,
-                            this, nullptr);
+DevServer::DevServer()
+    : server_(SOUP_SERVER(soup_server_new("server-header", "zephra-devserver ", nullptr)), releaseServer),
+      signInServer_(SOUP_SERVER(soup_server_new("server-header", "zephra-devserver-sign-in ", nullptr)), releaseServer) {
+    soup_server_add_handler(server_.get(), nullptr, &DevServer::handleMessage, this, nullptr);
+    soup_server_add_handler(signInServer_.get(), nullptr, &DevServer::handleSignInMessage, this, nullptr);
 }
 
 DevServer::~DevServer() = default;
@@ -72,17 +82,31 @@ void DevServer::start(unsigned port) {
         g_error_free(error);
         throw std::runtime_error(message);
     }
-    GSList* uris = soup_server_get_uris(server_.get());
-    port_ = uris ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    GSocketAddress* standIn = g_inet_socket_address_new_from_string(signInStandInHost, 0);
+    const bool listening = soup_server_listen(signInServer_.get(), standIn, SoupServerListenOptions(0), &error);
+    g_object_unref(standIn);
+    if (!listening) {
+        std::string message = std::string("cannot listen on ") + signInStandInHost + ": " + error->message;
+        g_error_free(error);
+        soup_server_disconnect(server_.get());
+        throw std::runtime_error(message);
+    }
+    port_ = firstPort(server_.get());
+    signInPort_ = firstPort(signInServer_.get());
 }
 
 void DevServer::stop() {
     soup_server_disconnect(server_.get());
+    soup_server_disconnect(signInServer_.get());
     port_ = 0;
+    signInPort_ = 0;
 }
 
 std::string DevServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::string DevServer::signInOrigin() const {
+    return std::string("http://") + signInStandInHost + ":" + std::to_string(signInPort_);
+}
 
 void DevServer::handleMessage(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
                               void* self) {
@@ -91,9 +115,29 @@ void DevServer::handleMessage(SoupServer*, SoupServerMessage* message, const cha
 
 void DevServer::handle(SoupServerMessage* message, const char* path, GHashTable* query) {
     const Request request = readRequest(message, path, query);
-    const Response response = request.path == resultsPath ? serveResults(request, results_) : routePage(request);
+    Response response;
+    if (request.path == resultsPath) {
+        response = serveResults(request, results_);
+    } else if (auto signIn = routeSignInPages(request, signInOrigin())) {
+        response = std::move(*signIn);
+    } else {
+        response = routePage(request);
+    }
     writeResponse(message, response);
     if (requestListener_) requestListener_({request.method, requestTarget(message), response.status});
+}
+
+void DevServer::handleSignInMessage(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
+                                    void* self) {
+    static_cast<DevServer*>(self)->handleSignIn(message, path, query);
+}
+
+// The stand-in's pages post their results to their own origin; they land in the same log.
+void DevServer::handleSignIn(SoupServerMessage* message, const char* path, GHashTable* query) {
+    const Request request = readRequest(message, path, query);
+    const Response response = request.path == resultsPath ? serveResults(request, results_) : routeSignInStandIn(request);
+    writeResponse(message, response);
+    if (requestListener_) requestListener_({request.method, signInOrigin() + requestTarget(message), response.status});
 }
 
 }  // namespace zephra::devserver

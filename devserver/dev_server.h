@@ -27,7 +27,8 @@ public:
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 
-    // Listens on 127.0.0.1 only; port 0 takes a free one. Throws std::runtime_error when the
+    // Listens on 127.0.0.1 only; port 0 takes a free one. The sign-in stand-in listens on a
+    // free port of its own host (devserver/route_sign_in.h). Throws std::runtime_error when a
     // port cannot be bound or the server already listens.
     void start(unsigned port);
     // Closes the listening socket and open connections; start may be called again.
@@ -35,6 +36,7 @@ public:
 
     unsigned port() const { return port_; }  // 0 while not listening
     std::string baseUrl() const;             // "http://127.0.0.1:<port>", no trailing slash
+    std::string signInOrigin() const;        // "http://127.0.0.2:<port>" of the stand-in
 
     ResultsLog& results() { return results_; }
     void onRequest(std::function<void(const RequestRecord&)> listener) { requestListener_ = std::move(listener); }
@@ -42,10 +44,15 @@ public:
 private:
     static void handleMessage(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
                               void* self);
+    static void handleSignInMessage(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
+                                    void* self);
     void handle(SoupServerMessage* message, const char* path, GHashTable* query);
+    void handleSignIn(SoupServerMessage* message, const char* path, GHashTable* query);
 
     std::unique_ptr<SoupServer, void (*)(SoupServer*)> server_;
     unsigned port_ = 0;
+    std::unique_ptr<SoupServer, void (*)(SoupServer*)> signInServer_;
+    unsigned signInPort_ = 0;
     ResultsLog results_;
     std::function<void(const RequestRecord&)> requestListener_;
 };

@@ -40,6 +40,7 @@ int main(int, char** argv) {
     }
     std::cout << server.baseUrl() << std::endl;
     std::cerr << "[devserver] open " << server.baseUrl() << "/specs" << std::endl;
+    std::cerr << "[devserver] sign-in stand-in at " << server.signInOrigin() << " (open " << server.baseUrl() << "/sign-in)" << std::endl;
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_unix_signal_add(SIGINT, quitLoop, loop);

@@ -73,8 +73,13 @@ struct WebViewEvents;
 struct CreateWindowRequest {
     std::optional<std::string> url;  // absent when the request carries none
     std::uint64_t windowId = 0;
+    // The user input in the opener's view (a key, button or touch press, counted per view)
+    // that the request came from; absent when the page asked without a user gesture. Lets
+    // the application allow one window per gesture, as pop-up blockers do.
+    std::optional<std::uint64_t> userGesture;
     // Hosts the requested window in a new view related to the opener (same session, the
-    // page keeps its window handle). Call at most once, before the handler returns.
+    // page keeps its window handle). The view has no bridge: a window that a page opened is
+    // not one of the application's pages. Call at most once, before the handler returns.
     std::function<Gtk::Widget*(WebViewEvents events)> openRelatedView;
 };
 

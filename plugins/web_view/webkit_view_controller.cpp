@@ -149,6 +149,15 @@ struct WebKitViewSignals {
         return static_cast<GtkWidget*>(static_cast<WebKitViewController*>(self)->handleCreate(action));
     }
 
+    // Capture phase on the view: seen before WebKit handles the input.
+    static gboolean inputEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
+        const GdkEventType type = gdk_event_get_event_type(event);
+        if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN) {
+            ++static_cast<WebKitViewController*>(self)->inputCount_;
+        }
+        return FALSE;
+    }
+
     static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
         return static_cast<WebKitViewController*>(self)->handleScriptDialog(dialog);
     }
@@ -179,7 +188,7 @@ Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, Web
 
 WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* opener)
     : events_(std::move(events)), token_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()) {
-    installUserContent();
+    installUserContent(/*bridge=*/opener == nullptr);
     WebKitSettings* settings = newPersistentWebViewSettings();
     // A related view shares the opener's web process and network session, which keeps
     // the page's window.opener.
@@ -200,15 +209,16 @@ WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* 
 
 WebKitViewController::~WebKitViewController() = default;
 
-void WebKitViewController::installUserContent() {
+void WebKitViewController::installUserContent(bool bridge) {
     addUserScript(contentManager_, consoleForwarderScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-    addUserScript(contentManager_, bridgeShimScript(token_), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
     // Connected before registering, as WebKit advises, so no message is missed.
     g_signal_connect(contentManager_, "script-message-received::zephraConsole",
                      G_CALLBACK(WebKitViewSignals::consoleMessage), this);
+    webkit_user_content_manager_register_script_message_handler(contentManager_, consoleMessageHandlerName, nullptr);
+    if (!bridge) return;
+    addUserScript(contentManager_, bridgeShimScript(token_), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
     g_signal_connect(contentManager_, "script-message-with-reply-received::zephraBridge",
                      G_CALLBACK(WebKitViewSignals::bridgeMessage), this);
-    webkit_user_content_manager_register_script_message_handler(contentManager_, consoleMessageHandlerName, nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, bridgeMessageHandlerName,
                                                                            nullptr);
 }
@@ -223,6 +233,10 @@ void WebKitViewController::connectSignals() {
     g_signal_connect(view_, "create", G_CALLBACK(WebKitViewSignals::create), this);
     g_signal_connect(view_, "close", G_CALLBACK(WebKitViewSignals::close), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(WebKitViewSignals::scriptDialog), this);
+    input_ = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
+    g_signal_connect(input_, "event", G_CALLBACK(WebKitViewSignals::inputEvent), this);
+    gtk_widget_add_controller(GTK_WIDGET(view_), input_);
 }
 
 Gtk::Widget* WebKitViewController::managedWidget() {
@@ -258,6 +272,7 @@ void WebKitViewController::onToggle(void* self, GObject*, int isLastRef) {
 void WebKitViewController::teardown() {
     GObject* view = G_OBJECT(view_);
     g_signal_handlers_disconnect_by_data(view, this);
+    g_signal_handlers_disconnect_by_data(input_, this);  // owned by the view
     g_signal_handlers_disconnect_by_data(contentManager_, this);
     g_object_set_data(view, controllerKey, nullptr);
     view_ = nullptr;
@@ -283,6 +298,7 @@ void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
     std::string url = target ? text(webkit_uri_request_get_uri(target)) : "";
     if (!url.empty()) request.url = url;
     request.windowId = nextWindowId();
+    if (webkit_navigation_action_is_user_gesture(action)) request.userGesture = inputCount_;
     WebKitWebView* opener = view_;
     request.openRelatedView = [slot, opener](WebViewEvents events) -> Gtk::Widget* {
         if (!slot->open) return nullptr;

@@ -6,6 +6,7 @@
 // the application has let go of the widget (its parent is gone): from then on no event
 // reaches the application, and on the next idle the view and the controller are freed
 // together, never inside a WebKit or GTK callback.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "plugins/web_view/web_view.h"
 
 typedef struct _GObject GObject;
+typedef struct _GtkEventController GtkEventController;
 typedef struct _JSCValue JSCValue;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
@@ -43,7 +45,7 @@ private:
 
     Gtk::Widget* managedWidget();
     void announceCreated(std::optional<std::string> initialUrl);
-    void installUserContent();
+    void installUserContent(bool bridge);
     void connectSignals();
     void teardown();
 
@@ -61,11 +63,13 @@ private:
     const std::string token_;
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;
+    GtkEventController* input_ = nullptr;  // owned by the view
     // Idle callbacks and completions check this before touching the controller.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool released_ = false;
     bool teardownScheduled_ = false;
     bool loadRequested_ = false;
+    std::uint64_t inputCount_ = 0;  // presses seen in the view
 
     friend struct WebKitViewSignals;
 };

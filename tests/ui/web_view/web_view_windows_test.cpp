@@ -41,6 +41,11 @@ TEST_F(WebViewWindowsTest, ScriptOpenedWindowKeepsItsOpenerInARelatedViewAndCanC
     ASSERT_TRUE(waitFor([&] { return popup->controller && popup->controller->title() == "opener at /opener"; }));
     EXPECT_EQ(popup->kinds.front(), "created");
     EXPECT_EQ(popup->loadStops.back(), server_.url("/popup"));
+    // A script at load is no user gesture; the window a page opened gets no bridge, the
+    // opener keeps its own.
+    EXPECT_FALSE(requests[0].userGesture);
+    EXPECT_EQ(evaluateText(*popup, "typeof window.zephraDesktop"), "undefined");
+    EXPECT_EQ(evaluateText(*opener, "typeof window.zephraDesktop"), "object");
     // The related view shares the opener's session.
     EXPECT_EQ(webkit_web_view_get_network_session(popup->webView()), webkit_web_view_get_network_session(opener->webView()));
 

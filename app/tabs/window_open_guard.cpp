@@ -1,0 +1,45 @@
+#include "app/tabs/window_open_guard.h"
+
+#include <glib.h>
+
+namespace zephra::app {
+namespace {
+
+std::string schemeOf(const std::string& url) {
+    const char* scheme = g_uri_peek_scheme(url.c_str());  // interned, lower case, or null
+    return scheme ? scheme : "";
+}
+
+bool parses(const std::string& url) {
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (uri) g_uri_unref(uri);
+    return uri != nullptr;
+}
+
+// No address at all: the page fills the window itself (window.open() and about:blank).
+bool blank(const std::optional<std::string>& url) { return !url || url->empty() || *url == "about:blank"; }
+
+}  // namespace
+
+std::optional<std::string> WindowOpenGuard::refusal(const WindowRequestFacts& request, NewWindowRoute route) {
+    const std::string shown = request.url.value_or("null");
+    if (blank(request.url)) {
+        if (route != NewWindowRoute::authPopup) return "[wv] refused a window without an address: " + shown;
+    } else {
+        const std::string scheme = schemeOf(*request.url);
+        if (scheme != "http" && scheme != "https") {
+            return "[wv] refused a window for a " + (scheme.empty() ? std::string("non-URL") : scheme + ":") +
+                   " address: " + shown;
+        }
+        if (!parses(*request.url)) return "[wv] refused a window for an address that does not parse: " + shown;
+    }
+    if (!request.userGesture) return "[wv] refused a window opened without a user gesture: " + shown;
+    auto spent = spentGestures_.find(request.opener);
+    if (spent != spentGestures_.end() && spent->second == *request.userGesture) {
+        return "[wv] refused a second window for one user gesture: " + shown;
+    }
+    spentGestures_[request.opener] = *request.userGesture;
+    return std::nullopt;
+}
+
+}  // namespace zephra::app
