@@ -75,9 +75,9 @@ std::unique_ptr<DeepLinkReceiver::Subscription> ArgumentDeepLinks::listen(Stream
         onIdle([this, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.expired()) return;
             while (!unheard_.empty() && !listeners_.empty()) {
-                Event event = unheard_.front();
+                Event event = std::move(unheard_.front());
                 unheard_.pop_front();
-                deliver(event);
+                deliverNow(event);
             }
         });
     }
@@ -101,6 +101,10 @@ void ArgumentDeepLinks::deliver(const Event& event) {
         unheard_.push_back(event);
         return;
     }
+    deliverNow(event);
+}
+
+void ArgumentDeepLinks::deliverNow(const Event& event) {
     // A listener may cancel itself or others while it runs.
     std::vector<int> ids;
     for (const auto& [id, listener] : listeners_) ids.push_back(id);

@@ -36,6 +36,7 @@ private:
     class ListenerSubscription;
 
     void deliver(const Event& event);
+    void deliverNow(const Event& event);
     void unlisten(int id);
 
     std::vector<std::string> launchArguments_;

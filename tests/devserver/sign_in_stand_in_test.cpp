@@ -60,7 +60,7 @@ TEST_F(SignInStandInTest, ContinueRedirectsBackToTheAppWhichSetsTheSessionCookie
 }
 
 TEST_F(SignInStandInTest, SendsPeopleBackOnlyToAnAppCallbackOnTheLoopback) {
-    for (const std::string returnUrl : {std::string("https://evil.test/sign-in/callback"),
+    for (const std::string& returnUrl : {std::string("https://evil.test/sign-in/callback"),
                                         server.baseUrl() + "/specs", std::string("javascript:alert(1)"), std::string()}) {
         EXPECT_EQ(fetch(session, server.signInOrigin() + "/authorize?return=" + escaped(returnUrl)).status, 400u) << returnUrl;
         EXPECT_EQ(fetch(session, server.signInOrigin() + "/authorize/continue?return=" + escaped(returnUrl)).status, 400u)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,10 +71,17 @@ struct ProgramTest : ::testing::Test {
         std::ofstream(dir / "preferences.json") << Json{{"zephra.server_base_url", url}}.dump();
     }
 
-    void startClient() {
+    // `arguments` follow the program path.
+    void startClient(const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> argv{ZEPHRA_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        client = std::make_unique<ChildProcess>(argv, clientEnvironment());
+    }
+
+    std::map<std::string, std::string> clientEnvironment() {
         auto env = profile.environment();
         env["GTK_A11Y"] = "none";
-        client = std::make_unique<ChildProcess>(std::vector<std::string>{ZEPHRA_BINARY}, env);
+        return env;
     }
 
     // It hides on close; the end of a test kills it.
