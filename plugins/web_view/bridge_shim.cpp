@@ -14,12 +14,17 @@ namespace zephra::plugins::web_view {
 // it, so no toJSON sees it). Everything the shim calls later is captured before page
 // scripts run. The API object is frozen and the window property is neither writable nor
 // configurable.
+//
+// A window that a page opened gets no bridge. WebKit runs it with its opener's user
+// content (related views share it in the web process), so without this check its pages
+// would call the bridge with the opener's token. At document start the page has had no
+// chance to clear its opener.
 std::string bridgeShimScript(const std::string& token) {
     return R"JS((function () {
   'use strict';
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.zephraBridge;
-  if (!channel) return;
+  if (!channel || window.opener !== null) return;
   var post = channel.postMessage.bind(channel);
   var stringify = JSON.stringify;
   var parse = JSON.parse;

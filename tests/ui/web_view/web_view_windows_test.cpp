@@ -44,6 +44,7 @@ TEST_F(WebViewWindowsTest, ScriptOpenedWindowKeepsItsOpenerInARelatedViewAndCanC
     // A script at load is no user gesture; the window a page opened gets no bridge, the
     // opener keeps its own.
     EXPECT_FALSE(requests[0].userGesture);
+    // (WebKit runs it with the opener's user content, so the shim itself stays away.)
     EXPECT_EQ(evaluateText(*popup, "typeof window.zephraDesktop"), "undefined");
     EXPECT_EQ(evaluateText(*opener, "typeof window.zephraDesktop"), "object");
     // The related view shares the opener's session.
