@@ -14,6 +14,11 @@ const std::string& consoleForwarderScript() {
   var post = channel.postMessage.bind(channel);
   var stringify = JSON.stringify;
   var busy = false;
+  // A window that a page opened shares its opener's handlers in WebKit; the flag lets the
+  // application tell its messages apart. Readable across origins, and fixed before the
+  // page's scripts run.
+  var opened = false;
+  try { opened = window.top.opener !== null; } catch (ignored) { opened = true; }
   function describe(value) {
     if (typeof value === 'string') return value;
     if (value instanceof Error) return String(value);
@@ -33,7 +38,7 @@ const std::string& consoleForwarderScript() {
       for (var i = 0; i < values.length; i++) {
         try { parts.push(describe(values[i])); } catch (ignored) { parts.push('?'); }
       }
-      post({ level: level, message: parts.join(' ') });
+      post({ level: level, message: parts.join(' '), opened: opened });
     } catch (ignored) {
     } finally {
       busy = false;
@@ -87,6 +92,14 @@ std::optional<ConsoleMessage> consoleMessageFromScriptValue(JSCValue* value) {
     auto text = stringProperty(value, "message");
     if (!level || !text) return std::nullopt;
     return ConsoleMessage{consoleLevelFromName(*level), std::move(*text)};
+}
+
+bool consoleMessageFromOpenedWindow(JSCValue* value) {
+    if (!value || !jsc_value_is_object(value)) return false;
+    JSCValue* opened = jsc_value_object_get_property(value, "opened");
+    const bool fromOpened = opened && jsc_value_is_boolean(opened) && jsc_value_to_boolean(opened);
+    if (opened) g_object_unref(opened);
+    return fromOpened;
 }
 
 }  // namespace zephra::plugins::web_view

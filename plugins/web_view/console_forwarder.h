@@ -23,5 +23,7 @@ ConsoleLevel consoleLevelFromName(std::string_view name);
 
 // Nothing when the posted value is not a {level, message} object.
 std::optional<ConsoleMessage> consoleMessageFromScriptValue(JSCValue* value);
+// Whether the message comes from a window that a page opened (its top window has an opener).
+bool consoleMessageFromOpenedWindow(JSCValue* value);
 
 }  // namespace zephra::plugins::web_view

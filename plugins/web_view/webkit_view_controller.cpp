@@ -169,7 +169,16 @@ struct WebKitViewSignals {
 
     static void consoleMessage(WebKitUserContentManager*, JSCValue* value, gpointer self) {
         auto* controller = static_cast<WebKitViewController*>(self);
-        if (auto message = consoleMessageFromScriptValue(value)) controller->deliver(controller->events_.onConsoleMessage, *message);
+        auto message = consoleMessageFromScriptValue(value);
+        if (!message) return;
+        // WebKit hands an opened window's messages to its opener's handlers: they belong to
+        // the window this view opened last that is still there.
+        if (consoleMessageFromOpenedWindow(value) && !controller->related_) {
+            WebKitViewController* opened = controller->latestRelatedView();
+            if (opened) opened->deliver(opened->events_.onConsoleMessage, *message);
+            return;
+        }
+        controller->deliver(controller->events_.onConsoleMessage, *message);
     }
 
     static gboolean bridgeMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -187,7 +196,8 @@ Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, Web
 }
 
 WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* opener)
-    : events_(std::move(events)), token_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()) {
+    : events_(std::move(events)), token_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()),
+      related_(opener != nullptr) {
     installUserContent(/*bridge=*/opener == nullptr);
     WebKitSettings* settings = newPersistentWebViewSettings();
     // A related view shares the opener's web process and network session, which keeps
@@ -304,6 +314,9 @@ void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
         if (!slot->open) return nullptr;
         if (slot->widget) return slot->widget;
         auto* related = new WebKitViewController(std::move(events), opener);
+        if (WebKitViewController* openerController = WebKitViewSignals::controllerOf(opener)) {
+            openerController->relatedViews_.emplace_back(related->alive_, related);
+        }
         slot->view = related->view_;
         slot->widget = related->managedWidget();
         related->announceCreated(std::nullopt);
@@ -360,6 +373,14 @@ void WebKitViewController::handleBridgeMessage(JSCValue* value, WebKitScriptMess
     } catch (...) {
         pending->answer(bridgeHandlerFailedAnswer);
     }
+}
+
+WebKitViewController* WebKitViewController::latestRelatedView() {
+    std::erase_if(relatedViews_, [](const auto& entry) { return entry.first.expired(); });
+    for (auto it = relatedViews_.rbegin(); it != relatedViews_.rend(); ++it) {
+        if (!it->second->released_) return it->second;
+    }
+    return nullptr;
 }
 
 void WebKitViewController::loadUrl(const std::string& url) {

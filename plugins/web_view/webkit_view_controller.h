@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plugins/web_view/web_view.h"
 
@@ -48,6 +50,8 @@ private:
     void installUserContent(bool bridge);
     void connectSignals();
     void teardown();
+    // The live view this one opened last for a page, or null.
+    WebKitViewController* latestRelatedView();
 
     template <typename Event, typename... Args>
     void deliver(const Event& event, Args&&... args);
@@ -70,6 +74,8 @@ private:
     bool teardownScheduled_ = false;
     bool loadRequested_ = false;
     std::uint64_t inputCount_ = 0;  // presses seen in the view
+    const bool related_;             // opened for a page, as its window
+    std::vector<std::pair<std::weak_ptr<bool>, WebKitViewController*>> relatedViews_;
 
     friend struct WebKitViewSignals;
 };

@@ -47,6 +47,13 @@ TEST_F(WebViewWindowsTest, ScriptOpenedWindowKeepsItsOpenerInARelatedViewAndCanC
     // (WebKit runs it with the opener's user content, so the shim itself stays away.)
     EXPECT_EQ(evaluateText(*popup, "typeof window.zephraDesktop"), "undefined");
     EXPECT_EQ(evaluateText(*opener, "typeof window.zephraDesktop"), "object");
+    // Its console messages are its own, though WebKit hands them to the opener's handlers.
+    evaluate(*popup, "console.warn('from the popup'); 1");
+    evaluate(*opener, "console.warn('from the opener'); 1");
+    ASSERT_TRUE(waitFor([&] { return !popup->console.empty() && !opener->console.empty(); }));
+    EXPECT_EQ(popup->console.back().message, "from the popup");
+    EXPECT_EQ(opener->console.back().message, "from the opener");
+    for (const auto& m : opener->console) EXPECT_NE(m.message, "from the popup");
     // The related view shares the opener's session.
     EXPECT_EQ(webkit_web_view_get_network_session(popup->webView()), webkit_web_view_get_network_session(opener->webView()));
 
