@@ -14,6 +14,7 @@
 #include "app/tabs/tab_strip_style.h"
 #include "app/tray/native_window_controller.h"
 #include "channel/engine_context.h"
+#include "plugins/deep_links/deep_link_receiver.h"
 #include "plugins/preferences/preference_store.h"
 #include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/web_view.h"
@@ -26,6 +27,7 @@ struct Runtime {
     channel::BinaryMessenger* messenger = nullptr;
     plugins::web_view::WebViewFacility* webViews = nullptr;
     plugins::url_launcher::UrlLauncher* urlLauncher = nullptr;
+    plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ServerConfig> config;
     RootNavigator rootContextKey;
@@ -54,7 +56,7 @@ Gtk::Widget* buildHome(ZephraClientsApp& root) {
     }
     return Gtk::make_managed<WebShellPage>(root.config(), root.theme(), root.mcpActions(),
                                            PageServices{*runtime->messenger, *runtime->webViews, runtime->urlLauncher,
-                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window});
+                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window, runtime->appLinks});
 }
 
 }  // namespace
@@ -67,6 +69,7 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const zeph
     runtime->messenger = context->messenger;
     runtime->webViews = facility<zephra::plugins::web_view::WebViewFacility>(*context, zephra::plugins::web_view::facilityName);
     runtime->urlLauncher = facility<zephra::plugins::url_launcher::UrlLauncher>(*context, zephra::plugins::url_launcher::facilityName);
+    runtime->appLinks = facility<zephra::plugins::deep_links::DeepLinkReceiver>(*context, zephra::plugins::deep_links::facilityName);
     runtime->scheduler = makeGlibScheduler();
 
     runtime->config = loadServerConfigOrDefault(zephra::plugins::PreferenceStore::defaultPath());

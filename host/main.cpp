@@ -9,6 +9,7 @@
 #include "host/host_identity.h"
 #include "host/instance_marker.h"
 #include "host/process_arguments.h"
+#include "plugins/deep_links/argument_deep_links.h"
 #include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/webkit_web_view_facility.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     app->property_register_session() = true;
 
     std::unique_ptr<zephra::plugins::web_view::WebViewFacility> webViews;
+    // The link this launch was given; later launches' links arrive through receiveArguments.
+    zephra::plugins::deep_links::ArgumentDeepLinks deepLinks(applicationArguments(argc, argv));
     auto urlLauncher = zephra::plugins::url_launcher::createGioUrlLauncher();
     std::unique_ptr<EngineWindow> window;
     int exitCode = 0;
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
         webViews = zephra::plugins::web_view::createWebKitWebViewFacility();
         // In registration order; the empty slots are facilities this platform does not have yet.
         std::vector<zephra::PlatformFacility> facilities{
-            {"deep_links", nullptr},
+            {zephra::plugins::deep_links::facilityName, static_cast<zephra::plugins::deep_links::DeepLinkReceiver*>(&deepLinks)},
             {"updater", nullptr},
             {zephra::plugins::web_view::facilityName, webViews.get()},
             {"tray", nullptr},

@@ -12,8 +12,9 @@ class ScrimRoute final : public Gtk::Box, public ModalRoute {
 public:
     // `onClosed` gets whether the keys went back to where they were. `openCount` counts
     // the routes open, also those that go without being closed.
-    ScrimRoute(Gtk::Overlay& overlay, Gtk::Widget& card, int& openCount, std::function<void(bool)> onClosed)
-        : overlay_(overlay), card_(card), openCount_(openCount), onClosed_(std::move(onClosed)) {
+    ScrimRoute(Gtk::Overlay& overlay, Gtk::Widget& card, ModalOptions options, int& openCount,
+               std::function<void(bool)> onClosed)
+        : overlay_(overlay), card_(card), options_(options), openCount_(openCount), onClosed_(std::move(onClosed)) {
         ++openCount_;
         // The C widget, weakly: its C++ wrapper may go before it.
         if (auto* root = overlay.get_root()) {
@@ -33,7 +34,7 @@ public:
 
         auto click = Gtk::GestureClick::create();
         click->signal_released().connect([this](int, double x, double y) {
-            if (outsideCard(x, y)) close();
+            if (options_.dismissOnScrimClick && outsideCard(x, y)) close();
         });
         add_controller(click);
 
@@ -79,6 +80,7 @@ private:
 
     Gtk::Overlay& overlay_;
     Gtk::Widget& card_;
+    ModalOptions options_;
     int& openCount_;
     std::function<void(bool)> onClosed_;
     bool open_ = true;
@@ -87,9 +89,9 @@ private:
 
 }  // namespace
 
-ModalRoute* RootNavigator::showModal(Gtk::Widget& card, std::function<void()> onClosed) {
+ModalRoute* RootNavigator::showModal(Gtk::Widget& card, ModalOptions options, std::function<void()> onClosed) {
     if (!overlay_) return nullptr;
-    auto* route = Gtk::make_managed<ScrimRoute>(*overlay_, card, openRoutes_, [this, onClosed = std::move(onClosed)](bool focusRestored) {
+    auto* route = Gtk::make_managed<ScrimRoute>(*overlay_, card, options, openRoutes_, [this, onClosed = std::move(onClosed)](bool focusRestored) {
         if (!focusRestored && openRoutes_ == 0 && focusFallback_) focusFallback_();
         if (onClosed) onClosed();
     });

@@ -9,6 +9,12 @@ namespace zephra::app {
 
 class ModalRoute;
 
+struct ModalOptions {
+    // A click on the scrim outside the card closes the route. Off for a card whose work
+    // must not be lost to a stray click (the sign-in pop-up); Escape still closes it.
+    bool dismissOnScrimClick = true;
+};
+
 class RootNavigator {
 public:
     void mount(Gtk::Overlay& overlay) { overlay_ = &overlay; }
@@ -19,7 +25,10 @@ public:
     // card, or Escape, dismisses it like `close()`. `onClosed` runs once, after removal.
     // Returns nothing when the root is not mounted.
     // When it closes, the keyboard focus goes back to where it was.
-    ModalRoute* showModal(Gtk::Widget& card, std::function<void()> onClosed);
+    ModalRoute* showModal(Gtk::Widget& card, std::function<void()> onClosed) {
+        return showModal(card, ModalOptions{}, std::move(onClosed));
+    }
+    ModalRoute* showModal(Gtk::Widget& card, ModalOptions options, std::function<void()> onClosed);
     bool modalOpen() const { return openRoutes_ > 0; }
     // Where the keys go after a dialog when the widget that had them is gone or hidden.
     void setFocusFallback(std::function<void()> fallback) { focusFallback_ = std::move(fallback); }

@@ -1,5 +1,7 @@
 #include "app/main/sign_in_popup.h"
 
+#include <memory>
+
 #include "app/tabs/tab_strip_icon.h"
 
 namespace zephra::app {
@@ -31,8 +33,8 @@ SignInPopup::SignInPopup(std::uint64_t windowId, const std::function<Gtk::Widget
     header_.append(close_);
     append(header_);
 
-    // The diagnostics live with the page, which outlives its pop-ups.
-    const WebViewDiagnostics* log = &diagnostics;
+    // Its own copy: the view's last events may come after the page has gone.
+    auto log = std::make_shared<const WebViewDiagnostics>(diagnostics);
     WebViewEvents events;
     events.onConsoleMessage = [log](WebViewController& c, const ConsoleMessage& m) { log->onConsoleMessage(c, m); };
     events.onLoadStart = [log](WebViewController& c, const std::string& url) { log->onLoadStart(c, url); };

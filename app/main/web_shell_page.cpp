@@ -53,8 +53,12 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     hooks.onTabRemoved = [this](const std::string& tabId) {
         _badgeAggregator.remove(tabId).detach();
         _cancelQuestionsOf(tabId);
+        newWindows_->tabRemoved(tabId);
     };
-    hooks.onCreateWindow = [this](WebViewController& opener, CreateWindowRequest& request) { return _onCreateWindow(opener, request); };
+    newWindows_ = std::make_unique<PageNewWindows>(*_tabs, services_.navigator);
+    hooks.onCreateWindow = [this](const std::string& tabId, WebViewController& opener, CreateWindowRequest& request) {
+        return newWindows_->handle(tabId, opener, request);
+    };
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return _askQuestion(tabId, question); };
     host_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     host_->set_vexpand(true);
@@ -76,6 +80,10 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         }
     }(*_notificationPresenter)
                                                                                                                           .detach();
+    deepLinks_ = std::make_unique<PageDeepLinks>(
+        services_.appLinks, config_,
+        DeepLinkTargets{[this] { return _controller(); }, [this] { services_.window.show().detach(); }, *this});
+    deepLinks_->start();
     _initWindowControls();
 }
 
@@ -87,6 +95,8 @@ WebShellPage::~WebShellPage() {
         mcpActions_.openSurface = nullptr;
         mcpActions_.owner = nullptr;
     }
+    deepLinks_.reset();  // cancels the link subscription
+    newWindows_.reset();
     // The host's window events would otherwise reach a page that is gone.
     services_.window.channel().clearHandler();
 }
@@ -177,13 +187,6 @@ void WebShellPage::_cancelQuestionsOf(const std::string& tabId) {
     const auto open = std::move(it->second);
     questions_.erase(it);
     for (const auto& question : open) question->cancel();
-}
-
-bool WebShellPage::_onCreateWindow(WebViewController&, CreateWindowRequest& request) {
-    // Pages that open windows get a new tab at that URL.
-    if (!request.url || request.url->empty()) return false;
-    _tabs->addTabWithUrl(*request.url);
-    return true;
 }
 
 void WebShellPage::_installAppMenu() {

@@ -16,6 +16,8 @@
 #include "app/diagnostics/webview_diagnostics.h"
 #include "app/main/app_menu.h"
 #include "app/main/mcp_entry_actions.h"
+#include "app/main/page_deep_links.h"
+#include "app/main/page_new_windows.h"
 #include "app/main/root_navigator.h"
 #include "app/notifications/local_notification_presenter.h"
 #include "app/notifications/notification_service.h"
@@ -29,6 +31,7 @@
 #include "app/theme/native_theme_channel.h"
 #include "app/theme/theme_controller.h"
 #include "app/tray/native_window_controller.h"
+#include "plugins/deep_links/deep_link_receiver.h"
 #include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/web_view.h"
 
@@ -43,6 +46,7 @@ struct PageServices {
     Scheduler& scheduler;
     RootNavigator& navigator;
     NativeWindowController& window;
+    plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;  // null: no links arrive
 };
 
 class WebShellPage : public Gtk::Box {
@@ -71,7 +75,6 @@ private:
     plugins::web_view::WebViewController* _controller() const;
     bool _askQuestion(const std::string& tabId, plugins::web_view::ScriptDialog& question);
     void _cancelQuestionsOf(const std::string& tabId);
-    bool _onCreateWindow(plugins::web_view::WebViewController& opener, plugins::web_view::CreateWindowRequest& request);
     Task<bool> _openUrl(std::string uri);
 
     ServerConfig& config_;
@@ -82,7 +85,6 @@ private:
     ObservableValue<bool> _maximized{false};
     bool _customFrameActive = false;
     WebViewDiagnostics _diagnostics{"wv"};
-    WebViewDiagnostics _popupDiagnostics{"wv-popup"};
     std::unique_ptr<LocalNotificationPresenter> _notificationPresenter;
     NativeDockBadgeBackend badgeBackend_;
     BadgeService badgeService_{badgeBackend_};
@@ -90,6 +92,8 @@ private:
     NotificationService notifications_;
     PlatformNativeThemeChannel nativeTheme_;
     std::unique_ptr<BridgeDispatcher> _bridgeDispatcher;
+    std::unique_ptr<PageNewWindows> newWindows_;
+    std::unique_ptr<PageDeepLinks> deepLinks_;
     TabStrip* strip_ = nullptr;
     WebViewHost* host_ = nullptr;
     std::unique_ptr<AppMenu> appMenuModel_;

@@ -125,8 +125,8 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     events.onLoadError = [this](WebViewController& c, const LoadError& e) { _diagnostics.onReceivedError(c, e); };
     events.onHttpError = [this](WebViewController& c, const HttpError& e) { _diagnostics.onReceivedHttpError(c, e); };
     events.onConsoleMessage = [this](WebViewController& c, const ConsoleMessage& m) { _diagnostics.onConsoleMessage(c, m); };
-    events.onCreateWindow = [this](WebViewController& c, CreateWindowRequest& request) {
-        return hooks_.onCreateWindow ? hooks_.onCreateWindow(c, request) : false;
+    events.onCreateWindow = [this, id](WebViewController& c, CreateWindowRequest& request) {
+        return hooks_.onCreateWindow ? hooks_.onCreateWindow(id, c, request) : false;
     };
     events.onScriptDialog = [this, id](WebViewController&, ScriptDialog& question) {
         return hooks_.onScriptDialog ? hooks_.onScriptDialog(id, question) : false;

@@ -26,7 +26,10 @@ public:
         std::function<void(plugins::web_view::WebViewController&, const std::string& tabId)> registerBridgeHandlers;
         // A tab whose view existed went away.
         std::function<void(const std::string& tabId)> onTabRemoved;
-        std::function<bool(plugins::web_view::WebViewController&, plugins::web_view::CreateWindowRequest&)> onCreateWindow;
+        // A page asks for a new window; answers whether the application took care of it.
+        std::function<bool(const std::string& tabId, plugins::web_view::WebViewController&,
+                           plugins::web_view::CreateWindowRequest&)>
+            onCreateWindow;
         // A page asks a question; answers whether the application asks it (see WebViewEvents).
         std::function<bool(const std::string& tabId, plugins::web_view::ScriptDialog&)> onScriptDialog;
     };

@@ -1,0 +1,77 @@
+#include "app/main/page_new_windows.h"
+
+#include "app/main/sign_in_popup.h"
+#include "app/support/debug_log.h"
+#include "app/tabs/new_window_routing.h"
+
+namespace zephra::app {
+
+using namespace plugins::web_view;
+
+PageNewWindows::PageNewWindows(TabsController& tabs, RootNavigator& navigator) : tabs_(tabs), navigator_(navigator) {}
+
+PageNewWindows::~PageNewWindows() {
+    // The pop-ups go with the page; while the root itself goes, they go with it.
+    if (!navigator_.mounted()) return;
+    for (auto& [tab, open] : popups_) {
+        for (auto& popup : open) popup->close();
+    }
+}
+
+bool PageNewWindows::handle(const std::string& tabId, WebViewController& opener, CreateWindowRequest& request) {
+    Task<bool> answer = _onCreateWindow(tabId, opener, request);
+    // Still running: the pop-up shows the request's view and answers when it closes.
+    return answer.done() ? answer.result() : true;
+}
+
+void PageNewWindows::tabRemoved(const std::string& tabId) {
+    auto it = popups_.find(tabId);
+    if (it == popups_.end()) return;
+    const auto open = std::move(it->second);
+    popups_.erase(it);
+    for (const auto& popup : open) popup->close();
+}
+
+Task<bool> PageNewWindows::_onCreateWindow(std::string tabId, WebViewController& opener, CreateWindowRequest& request) {
+    if (!navigator_.mounted()) co_return false;
+    const NewWindowRoute route = routeForCreateWindowUrl(request.url);
+    if (auto refusal = guard_.refusal({&opener, request.url, request.userGesture}, route)) {
+        debugLog(*refusal);
+        co_return false;
+    }
+    if (route == NewWindowRoute::authPopup) co_return co_await _showSignInPopup(std::move(tabId), request);
+    tabs_.addTabWithUrl(*request.url);
+    co_return true;
+}
+
+Task<bool> PageNewWindows::_showSignInPopup(std::string tabId, CreateWindowRequest& request) {
+    auto popup = std::make_shared<OpenPopup>();
+    // Built before the first suspension: the request's view can only be had now.
+    auto* content = new SignInPopup(request.windowId, request.openRelatedView, _popupDiagnostics, [popup] { popup->close(); });
+    if (!content->hasView()) {
+        delete content;
+        co_return false;
+    }
+    Gtk::manage(content);
+    popups_[tabId].push_back(popup);
+    auto alive = lifetime_.watch();
+    const bool closed = co_await Callback<bool>([this, popup, content](std::function<void(bool)> done) {
+        popup->route = navigator_.showModal(*content, ModalOptions{.dismissOnScrimClick = false}, [popup, done] {
+            popup->open = false;
+            done(true);
+        });
+        if (!popup->route) {
+            popup->open = false;
+            done(false);
+            return;
+        }
+        content->focusView();
+    });
+    if (alive.alive()) {
+        auto it = popups_.find(tabId);
+        if (it != popups_.end()) std::erase(it->second, popup);
+    }
+    co_return closed;
+}
+
+}  // namespace zephra::app
