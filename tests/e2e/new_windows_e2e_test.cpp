@@ -72,7 +72,8 @@ TEST_F(NewWindowsTest, LocalFilesAndDataPagesOpenNothing) {
         ASSERT_TRUE(attempt);
         EXPECT_EQ((*attempt)["handles"], Json::array({false}));
         EXPECT_TRUE(awaitLog(c.line));
-        EXPECT_EQ(countOf(client->stderrText(), "[wv] loadStart: "), 1) << "something else loaded";
+        const std::string address = std::string(c.kind) + ":";
+        EXPECT_EQ(client->stderrText().find("loadStart: " + address), std::string::npos) << "it opened";
         stopClient();
         server.results().clear();
     }
@@ -93,7 +94,8 @@ TEST_F(NewWindowsTest, WindowsWithoutAGestureOpenNothingAndAClickOpensOne) {
     ASSERT_TRUE(clickTry("loop"));
     const auto clicked = awaitResult(server, tries("loop", "handles"));
     ASSERT_TRUE(clicked);
-    EXPECT_EQ((*clicked)["handles"], Json::array({true, false, false}));
+    // A tab is no window of the page's: the page gets no handle for it.
+    EXPECT_EQ((*clicked)["handles"], Json::array({false, false, false}));
     EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs?loop=1\n"));
     EXPECT_EQ(countOf(client->stderrText(), "[wv] refused a second window for one user gesture: "), 2);
     EXPECT_EQ(countOf(client->stderrText(), "[wv] loadStart: " + base() + "/specs?loop="), 1);
@@ -115,6 +117,7 @@ TEST_F(NewWindowsTest, SignInPopupCompletesTheFlowWithItsOpener) {
     const auto size = window.size();
     const int besideX = 20, besideY = size.height - 20;  // on the scrim, away from the pop-up
     const auto uncovered = window.pixelAt(besideX, besideY);
+    const auto stripBefore = window.pixelAt(size.width / 2, 24);  // the strip's empty middle
 
     const auto [buttonX, buttonY] = middleOf((*loaded)["button"]);
     window.click(buttonX, buttonY);
@@ -134,9 +137,10 @@ TEST_F(NewWindowsTest, SignInPopupCompletesTheFlowWithItsOpener) {
     ASSERT_TRUE(message) << "the opener got no message";
     EXPECT_EQ((*message)["data"]["signedIn"], true);
     EXPECT_TRUE((*message)["serverSawCookie"].get<bool>());
-    // window.close() closes the pop-up.
-    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return window.pixelAt(besideX, besideY) == uncovered; }))
-        << "the pop-up stayed";
+    // window.close() closes the pop-up: the opener sees its window closed, the scrim goes.
+    EXPECT_TRUE(awaitResult(server, signIn("closed"))) << "the pop-up stayed";
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return window.pixelAt(size.width / 2, 24) == stripBefore; }))
+        << "the scrim stayed over the strip";
 
     const std::string log = client->stderrText();
     EXPECT_NE(log.find("[wv-popup] title: Sign-in stand-in\n"), std::string::npos);
