@@ -44,6 +44,11 @@ TEST_F(DesktopBridgeTest, BadgeTotalFollowsTheCountsOfOpenTabs) {
     const std::string first = playgroundPath({{"setBadge", R"([{"count":3}])"}}) + "&open=" + uriEscape(second);
     seedBaseUrl(baseVia(server, first));
     startClient();
+    // The first page opens the second on a click, as a page may open a window only then.
+    ASSERT_TRUE(awaitResult(server, playgroundDone));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.click(12, window.size().height / 2);  // the page margin, away from its buttons
 
     ASSERT_TRUE(ChildProcess::pumpUntil([&] { return lastShown(launcher) == 7; }))
         << describe(shownCounts(launcher));
@@ -53,8 +58,6 @@ TEST_F(DesktopBridgeTest, BadgeTotalFollowsTheCountsOfOpenTabs) {
     EXPECT_EQ(std::find(three, beforeClose.end(), 7), beforeClose.end() - 1) << describe(beforeClose);
 
     // The opened page's tab is the active one; closing it leaves the first tab's count.
-    ProgramWindow window(windowTitle);
-    ASSERT_TRUE(window.ok());
     window.pressKeys({XK_Control_L}, XK_w);
     EXPECT_TRUE(ChildProcess::pumpUntil([&] { return lastShown(launcher) == 3; }))
         << describe(shownCounts(launcher));
