@@ -5,8 +5,10 @@
 #include <gtkmm/box.h>
 #include <gtkmm/gestureclick.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "channel/messenger_link.h"
 #include "host/app_library.h"
@@ -31,6 +33,14 @@ public:
     // A session-end query from the desktop: from now on closing ends the program.
     void sessionEndQueried() { lifecycle_.sessionEndQueried(); }
 
+    // Asked at each close request: true while a tray icon can bring a hidden window back.
+    // Unset, closing hides.
+    void setHideOnClose(std::function<bool()> hideOnClose) { lifecycle_.setHideOnClose(std::move(hideOnClose)); }
+
+    // Another launch was handed to this instance: show and raise the window, hidden or
+    // not, with the launch's activation token. False once the window is gone (quitting).
+    bool activateForLaunch(const std::string& activationToken);
+
     // HostWindow
     void showWindow() override;
     void hideWindow() override;
@@ -54,6 +64,7 @@ private:
     };
 
     bool onCloseRequest();
+    void presentWindow(const std::string& activationToken);
     void destroyHostWindow();
     void releaseEngine();
 
