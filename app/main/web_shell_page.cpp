@@ -6,7 +6,7 @@
 #include "app/bridge/register_bridge_handlers.h"
 #include "app/mcp/mcp_pill.h"
 #include "app/notifications/notification_target.h"
-#include "app/settings/server_base_dialog.h"
+#include "app/dialogs/server_base_dialog.h"
 
 namespace zephra::app {
 
