@@ -100,12 +100,12 @@ private:
 
 }  // namespace
 
-std::shared_ptr<AskedQuestion> askScriptDialog(RootNavigator& navigator, const plugins::web_view::ScriptDialog& question) {
-    if (!navigator.mounted()) return nullptr;
+std::shared_ptr<AskedQuestion> askScriptDialog(ModalHost& dialogs, const plugins::web_view::ScriptDialog& question) {
+    if (!dialogs.mounted()) return nullptr;
     auto asked = std::make_shared<Question>(question.answer);
     auto* card = Gtk::make_managed<ScriptDialogCard>(
         question, [asked](bool accepted, std::string text) { asked->finish(accepted, text); });
-    asked->shownIn(navigator.showModal(*card, [asked] {
+    asked->shownIn(dialogs.showModal(*card, [asked] {
         asked->routeGone();
         asked->finish(false, {});
     }));

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main/root_navigator.h"
+#include "app/widgets/modal_host.h"
 #include "plugins/web_view/web_view.h"
 
 namespace zephra::app {
@@ -47,6 +47,6 @@ public:
 
 // Asks above the root; answers as cancelled when the user dismisses the card. Nothing when
 // the root is not mounted (the engine's own dialog asks instead).
-std::shared_ptr<AskedQuestion> askScriptDialog(RootNavigator& navigator, const plugins::web_view::ScriptDialog& question);
+std::shared_ptr<AskedQuestion> askScriptDialog(ModalHost& dialogs, const plugins::web_view::ScriptDialog& question);
 
 }  // namespace zephra::app

@@ -57,14 +57,14 @@ Task<void> ServerBaseDialog::_apply(std::string text) {
     if (mounted.alive()) close();
 }
 
-Task<void> showServerBaseDialog(RootNavigator& navigator, ServerConfig& config) {
-    if (!navigator.mounted()) co_return;
-    co_await Callback<bool>([&navigator, &config](std::function<void(bool)> done) {
+Task<void> showServerBaseDialog(ModalHost& dialogs, ServerConfig& config) {
+    if (!dialogs.mounted()) co_return;
+    co_await Callback<bool>([&dialogs, &config](std::function<void(bool)> done) {
         auto route = std::make_shared<ModalRoute*>(nullptr);
         auto* dialog = Gtk::make_managed<ServerBaseDialog>(config, [route] {
             if (*route) (*route)->close();
         });
-        *route = navigator.showModal(*dialog, [done] { done(true); });
+        *route = dialogs.showModal(*dialog, [done] { done(true); });
         if (!*route) done(false);
         dialog->field().grab_focus();
     });

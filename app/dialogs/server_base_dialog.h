@@ -5,9 +5,9 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 
-#include "app/main/root_navigator.h"
 #include "app/settings/server_config.h"
 #include "app/support/task.h"
+#include "app/widgets/modal_host.h"
 
 namespace zephra::app {
 
@@ -34,6 +34,6 @@ private:
 
 // Opens the dialog above the root and completes when it has closed; completes at once
 // when the root is not mounted.
-Task<void> showServerBaseDialog(RootNavigator& navigator, ServerConfig& config);
+Task<void> showServerBaseDialog(ModalHost& dialogs, ServerConfig& config);
 
 }  // namespace zephra::app
