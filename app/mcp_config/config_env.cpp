@@ -2,18 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/support/text.h"
+
 namespace zephra::app::mcp {
 namespace {
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    }
-    return true;
-}
+bool equalsIgnoringCase(std::string_view a, std::string_view b) { return asciiLowerCase(a) == asciiLowerCase(b); }
 
 template <typename Equal>
 std::optional<std::string> lookUp(const EnvironmentVariables& variables, std::string_view name, Equal equal) {

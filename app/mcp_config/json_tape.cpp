@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/json_escape.h"
+
 namespace zephra::app::mcp {
 namespace {
 
@@ -70,25 +72,6 @@ rapidjson::ParseErrorCode parseInto(char* buffer, TapeBuilder& builder) {
     return reader.Parse<common | flags>(stream, builder).Code();
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The code unit of a "\uXXXX" escape at `at`, or -1.
-int escapedUnit(std::string_view text, std::size_t at) {
-    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
-    int unit = 0;
-    for (std::size_t i = at + 2; i < at + 6; ++i) {
-        const int digit = hexValue(text[i]);
-        if (digit < 0) return -1;
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
 // JSON allows a "\ud800".."\udbff" escape without its low half (JavaScript writes one for a
 // string cut inside a surrogate pair), which the reader refuses. Such escapes are rewritten as
 // the three bytes the reader itself makes of a lone low half, so both kinds come out of the
@@ -117,13 +100,14 @@ std::optional<std::string> withLoneHighSurrogatesAsBytes(std::string_view text, 
             continue;
         }
         if (c != '\\') continue;
-        const int unit = escapedUnit(text, i);
-        if (unit < 0xD800 || unit > 0xDBFF) {
+        const auto escaped = common::jsonEscapeUnit(text, i);
+        if (!escaped || !common::isHighSurrogate(*escaped)) {
             ++i;  // the escaped character
             continue;
         }
-        const int low = escapedUnit(text, i + 6);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
+        const unsigned unit = *escaped;
+        const auto low = common::jsonEscapeUnit(text, i + 6);
+        if (low && common::isLowSurrogate(*low)) {
             i += 11;
             continue;
         }

@@ -62,6 +62,8 @@ public:
 private:
     void _build();
     void _buildDefaultBar();
+    // The bar with our own caption buttons, for a custom frame on any desktop; the name is
+    // the one the behaviour gives it.
     void _buildWindowsBar();
     void _buildChips();
     void _detachSharedParts();
