@@ -6,6 +6,7 @@
 
 #include "app/main/mcp_entry_actions.h"
 #include "app/main/root_navigator.h"
+#include "app/main/startup_actions.h"
 #include "app/main/web_shell_page.h"
 #include "app/main/zephra_clients_app.h"
 #include "app/mcp/mcp_pill.h"
@@ -13,8 +14,12 @@
 #include "app/support/scheduler.h"
 #include "app/tabs/tab_strip_style.h"
 #include "app/tray/native_window_controller.h"
+#include "app/tray/system_theme_channel.h"
+#include "app/tray/tray_bootstrap.h"
+#include "app/tray/tray_service.h"
 #include "channel/engine_context.h"
 #include "plugins/preferences/preference_store.h"
+#include "plugins/tray/tray_icon.h"
 #include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/web_view.h"
 
@@ -31,6 +36,11 @@ struct Runtime {
     RootNavigator rootContextKey;
     McpEntryActions mcpActions;
     std::unique_ptr<NativeWindowController> window;
+    std::unique_ptr<TrayService> tray;
+    std::unique_ptr<SystemThemeChannel> systemTheme;
+    std::unique_ptr<TrayBootstrap> trayBootstrap;
+    GtkWidget* viewContainer = nullptr;
+    std::function<void(bool built)> rootReady;
     ZephraClientsApp* root = nullptr;
 };
 
@@ -57,6 +67,23 @@ Gtk::Widget* buildHome(ZephraClientsApp& root) {
                                                         *runtime->scheduler, runtime->rootContextKey, *runtime->window});
 }
 
+// The root goes up once the tray is set up, as start-up waits for it.
+Task<void> runRoot(Runtime* started) {
+    co_await started->trayBootstrap->initialize();
+    if (runtime != started) co_return;  // shut down meanwhile
+    bool built = false;
+    try {
+        auto* root = Gtk::make_managed<ZephraClientsApp>(*runtime->config, runtime->mcpActions, runtime->rootContextKey,
+                                                         *runtime->scheduler, buildHome,
+                                                         std::string(tabStripStyleRules()) + mcpPillStyleRules());
+        Glib::wrap(GTK_BOX(runtime->viewContainer))->append(*root);
+        runtime->root = root;
+        built = true;
+    } catch (...) {
+    }
+    if (runtime->rootReady) runtime->rootReady(built);
+}
+
 }  // namespace
 }  // namespace zephra::app
 
@@ -71,13 +98,17 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const zeph
 
     runtime->config = loadServerConfigOrDefault(zephra::plugins::PreferenceStore::defaultPath());
     runtime->window = std::make_unique<NativeWindowController>(*context->messenger);
-    // The tray and the system theme channel take their place here.
-
-    auto* root = Gtk::make_managed<ZephraClientsApp>(*runtime->config, runtime->mcpActions, runtime->rootContextKey,
-                                                     *runtime->scheduler, buildHome,
-                                                     std::string(tabStripStyleRules()) + mcpPillStyleRules());
-    Glib::wrap(GTK_BOX(context->viewContainer))->append(*root);
-    runtime->root = root;
+    runtime->tray = std::make_unique<TrayService>(
+        *runtime->window, [] { return runSettingsAction(*runtime->window, runtime->rootContextKey, *runtime->config); },
+        [] { return runMcpAction(*runtime->window, runtime->mcpActions); });
+    runtime->systemTheme = std::make_unique<SystemThemeChannel>(*context->messenger);
+    runtime->systemTheme->listen();
+    runtime->trayBootstrap = std::make_unique<TrayBootstrap>(
+        *runtime->tray, *runtime->systemTheme,
+        facility<zephra::plugins::tray::TrayIcon>(*context, zephra::plugins::tray::facilityName));
+    runtime->viewContainer = context->viewContainer;
+    runtime->rootReady = context->rootReady;
+    runRoot(runtime).detach();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/gestureclick.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,9 +25,10 @@ public:
     ~EngineWindow() override;
 
     // Loads and starts the application with the platform facilities (registration order
-    // deep links, updater, web view, tray, URL launcher; null while one does not exist);
-    // false (with a line on stderr) when it cannot.
-    bool start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities);
+    // deep links, updater, web view, tray, URL launcher; null while one does not exist).
+    // The window shows once the application reports its root. `failed` runs, after a line
+    // on stderr, when the library cannot be started or builds no root, now or later.
+    void start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities, std::function<void()> failed);
 
     // A session-end query from the desktop: from now on closing ends the program.
     void sessionEndQueried() { lifecycle_.sessionEndQueried(); }
@@ -53,6 +55,7 @@ private:
         guint32 time = 0;
     };
 
+    void rootReady(bool built);
     bool onCloseRequest();
     void destroyHostWindow();
     void releaseEngine();
@@ -68,6 +71,8 @@ private:
     std::unique_ptr<HostChannels> channels_;
     std::unique_ptr<SystemThemePortal> systemTheme_;
     AppShutdown appShutdown_ = nullptr;
+    std::function<void()> startFailed_;
+    bool rootSettled_ = false;
     std::optional<PointerPress> lastPress_;
     Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
     std::string badgeOverlayDescription_;

@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
             {"tray", nullptr},
             {zephra::plugins::url_launcher::facilityName, urlLauncher.get()},
         };
-        if (!window->start(executableFolder() + "/" + zephra::appLibraryRelativePath, std::move(facilities))) {
+        window->start(executableFolder() + "/" + zephra::appLibraryRelativePath, std::move(facilities), [&] {
             exitCode = 1;
             app->remove_window(*window);
-        }
+        });
     });
     // The host defines no options of its own: the arguments belong to the application.
     const int loopResult = app->run(1, argv);
