@@ -9,6 +9,7 @@
 #include "host/badge_icon.h"
 #include "host/host_identity.h"
 #include "host/launcher_entry.h"
+#include "host/tray_overlay.h"
 
 namespace zephra::host {
 
@@ -180,6 +181,12 @@ void EngineWindow::updateTaskbarBadge(std::int32_t count) {
     badgeOverlay_ = renderBadgeIcon(count);
     badgeOverlayDescription_ = badgeDescription(count);
     publishLauncherCount(desktopEntryId, count);
+    if (tray_) tray_->setOverlay(trayOverlayImage(badgeOverlay_));
+}
+
+void EngineWindow::attachTray(plugins::tray::HostTrayIcon& tray) {
+    tray_ = &tray;
+    tray_->setOverlay(trayOverlayImage(badgeOverlay_));
 }
 
 }  // namespace zephra::host

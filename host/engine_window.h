@@ -16,6 +16,7 @@
 #include "host/system_theme_portal.h"
 #include "host/title_bar_style.h"
 #include "host/window_lifecycle.h"
+#include "plugins/tray/tray_icon.h"
 
 namespace zephra::host {
 
@@ -29,6 +30,9 @@ public:
     // The window shows once the application reports its root. `failed` runs, after a line
     // on stderr, when the library cannot be started or builds no root, now or later.
     void start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities, std::function<void()> failed);
+
+    // The tray icon shows the unread badge as its overlay from now on.
+    void attachTray(plugins::tray::HostTrayIcon& tray);
 
     // A session-end query from the desktop: from now on closing ends the program.
     void sessionEndQueried() { lifecycle_.sessionEndQueried(); }
@@ -76,6 +80,7 @@ private:
     std::optional<PointerPress> lastPress_;
     Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
     std::string badgeOverlayDescription_;
+    plugins::tray::HostTrayIcon* tray_ = nullptr;
 };
 
 }  // namespace zephra::host
