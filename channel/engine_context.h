@@ -41,6 +41,8 @@ struct EngineContext {
 inline constexpr const char* appEntryPointSymbol = "zephra_app_main";
 inline constexpr const char* appShutdownSymbol = "zephra_app_shutdown";
 inline constexpr const char* appLibraryRelativePath = "data/libzephra-app.so";
+// The application's asset files (tray icons), beside its library.
+inline constexpr const char* appAssetsRelativePath = "data/assets";
 
 // 0 when the application has started (it reports its root through `rootReady`);
 // anything else fails start-up.

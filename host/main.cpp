@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         window = std::make_unique<EngineWindow>(app, applicationArguments(argc, argv));
         app->signal_query_end().connect([&] { window->sessionEndQueried(); });
         webViews = zephra::plugins::web_view::createWebKitWebViewFacility();
-        tray = zephra::plugins::tray::createStatusNotifierTray({applicationId, windowTitle, executableFolder() + "/assets", {}});
+        tray = zephra::plugins::tray::createStatusNotifierTray({applicationId, windowTitle, executableFolder() + "/" + zephra::appAssetsRelativePath, {}});
         window->attachTray(*tray);
         // In registration order; the empty slots are facilities this platform does not have yet.
         std::vector<zephra::PlatformFacility> facilities{
