@@ -127,9 +127,29 @@ void EngineWindow::destroyHostWindow() {
 }
 
 void EngineWindow::showWindow() {
+    // A click on the tray icon hands over the token that lets the window come forward.
+    presentWindow(tray_ ? tray_->takeActivationToken().value_or("") : "");
+}
+
+bool EngineWindow::activateForLaunch(const std::string& activationToken) {
+    switch (lifecycle_.state()) {
+        case WindowLifecycle::State::destroyed: return false;
+        case WindowLifecycle::State::createdHidden:
+            // Still starting: the first present carries the token.
+            if (!activationToken.empty()) set_startup_id(activationToken);
+            return true;
+        case WindowLifecycle::State::shown:
+        case WindowLifecycle::State::hidden: presentWindow(activationToken); return true;
+    }
+    return false;
+}
+
+void EngineWindow::presentWindow(const std::string& activationToken) {
     // gtkmm detaches a hidden window from the application; application actions and
     // shortcuts need it back.
     if (!get_application()) set_application(application_);
+    // The launcher's token lets the window manager raise us instead of only flagging us.
+    if (!activationToken.empty()) set_startup_id(activationToken);
     present();  // also restores a minimised window
     lifecycle_.shown();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "channel/messenger_link.h"
 #include "host/app_library.h"
@@ -37,6 +38,14 @@ public:
     // A session-end query from the desktop: from now on closing ends the program.
     void sessionEndQueried() { lifecycle_.sessionEndQueried(); }
 
+    // Asked at each close request: true while a tray icon can bring a hidden window back.
+    // Unset, closing hides.
+    void setHideOnClose(std::function<bool()> hideOnClose) { lifecycle_.setHideOnClose(std::move(hideOnClose)); }
+
+    // Another launch was handed to this instance: show and raise the window, hidden or
+    // not, with the launch's activation token. False once the window is gone (quitting).
+    bool activateForLaunch(const std::string& activationToken);
+
     // HostWindow
     void showWindow() override;
     void hideWindow() override;
@@ -61,6 +70,7 @@ private:
 
     void rootReady(bool built);
     bool onCloseRequest();
+    void presentWindow(const std::string& activationToken);
     void destroyHostWindow();
     void releaseEngine();
 
