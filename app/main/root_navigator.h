@@ -5,22 +5,22 @@
 
 #include <functional>
 
+#include "app/widgets/modal_host.h"
+
 namespace zephra::app {
 
-class ModalRoute;
-
-class RootNavigator {
+class RootNavigator final : public ModalHost {
 public:
     void mount(Gtk::Overlay& overlay) { overlay_ = &overlay; }
     void unmount() { overlay_ = nullptr; }
-    bool mounted() const { return overlay_ != nullptr; }
+    bool mounted() const override { return overlay_ != nullptr; }
 
     // Shows `card` centred above the root with a scrim. A click on the scrim outside the
     // card, or Escape, dismisses it like `close()`. `onClosed` runs once, after removal.
     // Returns nothing when the root is not mounted.
     // When it closes, the keyboard focus goes back to where it was.
-    ModalRoute* showModal(Gtk::Widget& card, std::function<void()> onClosed);
-    bool modalOpen() const { return openRoutes_ > 0; }
+    ModalRoute* showModal(Gtk::Widget& card, std::function<void()> onClosed) override;
+    bool modalOpen() const override { return openRoutes_ > 0; }
     // Where the keys go after a dialog when the widget that had them is gone or hidden.
     void setFocusFallback(std::function<void()> fallback) { focusFallback_ = std::move(fallback); }
 
@@ -28,16 +28,6 @@ private:
     Gtk::Overlay* overlay_ = nullptr;
     int openRoutes_ = 0;
     std::function<void()> focusFallback_;
-};
-
-class ModalRoute {
-public:
-    // Removes the route and its card; safe to call more than once.
-    virtual void close() = 0;
-    virtual bool open() const = 0;
-
-protected:
-    ~ModalRoute() = default;
 };
 
 }  // namespace zephra::app

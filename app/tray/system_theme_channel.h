@@ -21,9 +21,10 @@ public:
 
     // Installs `_handleNativeCall` for the host's calls on the channel.
     void listen();
-    void _handleNativeCall(const channel::MethodCall& call, channel::MethodResponder& respond);
 
 private:
+    void _handleNativeCall(const channel::MethodCall& call, channel::MethodResponder& respond);
+
     channel::MethodChannel channel_;
 };
 

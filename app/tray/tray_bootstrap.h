@@ -21,9 +21,8 @@ public:
     // Never fails: a failing step is logged and the steps after it are skipped.
     Task<void> initialize();
 
-    void _onTrayEvent(const plugins::tray::TrayEvent& event);
-
 private:
+    void _onTrayEvent(const plugins::tray::TrayEvent& event);
     // Throws what the facility reported.
     Task<void> _setIcon(bool light);
     Task<void> _reswapIcon(bool light);

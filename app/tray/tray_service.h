@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/support/task.h"
-#include "app/tray/native_window_controller.h"
+#include "app/window/native_window_controller.h"
 #include "app/tray/tray_menu_entry.h"
 
 namespace zephra::app {

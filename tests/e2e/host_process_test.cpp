@@ -103,6 +103,13 @@ TEST_F(HostProcessTest, MissingApplicationLibraryExitsWithOneAndSaysWhich) {
     EXPECT_NE(broken.stderrText().find("data/libzephra-app.so"), std::string::npos) << broken.stderrText();
 }
 
+TEST_F(HostProcessTest, AnApplicationWhoseRootThrowsIsAFailedStartWithExitCodeOne) {
+    fs::copy_file(ZEPHRA_THROWING_APP, install + "/data/libzephra-app.so", fs::copy_options::overwrite_existing);
+    ChildProcess failing({install + "/zephra-ai"}, profile.environment());
+    EXPECT_EQ(failing.waitForExit(), 1);
+    EXPECT_NE(failing.stderrText().find("Failed to create view controller."), std::string::npos) << failing.stderrText();
+}
+
 TEST_F(HostProcessTest, ChannelsAnswerAsTheCatalogueSays) {
     start();
     EXPECT_EQ(call("zephra/window", "customFrameActive"), "success true");
