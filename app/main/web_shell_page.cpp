@@ -87,8 +87,7 @@ WebShellPage::~WebShellPage() {
         mcpActions_.openSurface = nullptr;
         mcpActions_.owner = nullptr;
     }
-    // The host's window events would otherwise reach a page that is gone.
-    services_.window.channel().clearHandler();
+    services_.window.reportedMaximized().removeListener(windowStateListener_);
 }
 
 WebViewController* WebShellPage::_controller() const { return webViewHost_ ? webViewHost_->activeController() : nullptr; }
@@ -120,10 +119,8 @@ Task<bool> WebShellPage::_openUrl(std::string uri) {
 }
 
 void WebShellPage::_initWindowControls() {
-    services_.window.channel().setHandler([this](const channel::MethodCall& call, channel::MethodResponder& respond) {
-        if (call.method == "windowStateChanged") _maximized.set(call.argument.isBool() && call.argument.asBool());
-        respond.success();
-    });
+    windowStateListener_ =
+        services_.window.reportedMaximized().addListener([this] { _maximized.set(services_.window.reportedMaximized().get()); });
     [](WebShellPage& page, LifetimeToken::Watch alive) -> Task<void> {
         const bool maximized = co_await page.services_.window.isMaximized();
         if (alive.alive()) page._maximized.set(maximized);

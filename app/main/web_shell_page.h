@@ -87,6 +87,7 @@ private:
     std::unique_ptr<AppMenuPopup> appMenu_;
     Observable::ListenerId configListener_ = 0;
     Observable::ListenerId tabsFocusListener_ = 0;
+    Observable::ListenerId windowStateListener_ = 0;
     LifetimeToken lifetime_;
 };
 

@@ -5,7 +5,12 @@
 
 namespace zephra::app {
 
-NativeWindowController::NativeWindowController(channel::BinaryMessenger& messenger) : channel_(messenger, windowChannelName) {}
+NativeWindowController::NativeWindowController(channel::BinaryMessenger& messenger) : channel_(messenger, windowChannelName) {
+    channel_.setHandler([this](const channel::MethodCall& call, channel::MethodResponder& respond) {
+        if (call.method == "windowStateChanged") reportedMaximized_.set(call.argument.isBool() && call.argument.asBool());
+        respond.success();
+    });
+}
 
 Task<void> NativeWindowController::_invoke(std::string method) {
     valueUnlessMissing(co_await invokeHost(channel_, method));

@@ -1,6 +1,7 @@
 #pragma once
 // The application's client of the host's window channel. Without a host handler, or for a
 // method the host does not implement, actions quietly do nothing and queries answer false.
+#include "app/support/observable_value.h"
 #include "app/support/task.h"
 #include "channel/method_channel.h"
 
@@ -20,8 +21,10 @@ public:
     Task<bool> isMaximized();
     Task<bool> customFrameActive();
 
-    // The channel the page also uses for the host's "windowStateChanged" calls.
-    channel::MethodChannel& channel() { return channel_; }
+    // What the host's "windowStateChanged" calls last said. The controller answers those
+    // calls itself for its whole life, so that listeners come and go without touching the
+    // channel (a page finalised after the host dropped the messenger must not).
+    ObservableValue<bool>& reportedMaximized() { return reportedMaximized_; }
 
 private:
     // An error answer is passed on to the caller.
@@ -30,6 +33,7 @@ private:
     Task<bool> _query(std::string method);
 
     channel::MethodChannel channel_;
+    ObservableValue<bool> reportedMaximized_{false};
 };
 
 }  // namespace zephra::app
