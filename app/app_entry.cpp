@@ -1,95 +1,41 @@
-// The application library's entry point, called by the host with the engine context.
-#include <gtkmm/box.h>
-#include <gtkmm/label.h>
+// The application library's entry points, called by the host with the engine context. No
+// exception crosses into the host's C code: a start that throws is a failed start.
+#include <exception>
+#include <string>
 
-#include <memory>
+#include "app/app_start.h"
+#include "app/support/debug_log.h"
 
-#include "app/main/mcp_entry_actions.h"
-#include "app/main/root_navigator.h"
-#include "app/main/web_shell_page.h"
-#include "app/main/zephra_clients_app.h"
-#include "app/mcp/mcp_pill.h"
-#include "app/settings/server_config.h"
-#include "app/support/scheduler.h"
-#include "app/tabs/tab_strip_style.h"
-#include "app/tray/native_window_controller.h"
-#include "channel/engine_context.h"
-#include "plugins/deep_links/deep_link_receiver.h"
-#include "plugins/preferences/preference_store.h"
-#include "plugins/url_launcher/url_launcher.h"
-#include "plugins/web_view/web_view.h"
-
-namespace zephra::app {
 namespace {
 
-// What start-up creates lives until the process ends.
-struct Runtime {
-    channel::BinaryMessenger* messenger = nullptr;
-    plugins::web_view::WebViewFacility* webViews = nullptr;
-    plugins::url_launcher::UrlLauncher* urlLauncher = nullptr;
-    plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;
-    std::unique_ptr<Scheduler> scheduler;
-    std::unique_ptr<ServerConfig> config;
-    RootNavigator rootContextKey;
-    McpEntryActions mcpActions;
-    std::unique_ptr<NativeWindowController> window;
-    ZephraClientsApp* root = nullptr;
-};
-
-Runtime* runtime = nullptr;
-
-template <typename T>
-T* facility(const EngineContext& context, const char* name) {
-    for (const auto& f : context.facilities) {
-        if (f.name == name) return static_cast<T*>(f.instance);
-    }
-    return nullptr;
-}
-
-Gtk::Widget* buildHome(ZephraClientsApp& root) {
-    if (!runtime->webViews) {
-        // A host without web views can show nothing of the service.
-        auto* placeholder = Gtk::make_managed<Gtk::Label>("Zephra AI needs a web view to show its pages.");
-        placeholder->set_hexpand(true);
-        placeholder->set_vexpand(true);
-        return placeholder;
-    }
-    return Gtk::make_managed<WebShellPage>(root.config(), root.theme(), root.mcpActions(),
-                                           PageServices{*runtime->messenger, *runtime->webViews, runtime->urlLauncher,
-                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window, runtime->appLinks});
+void logFailure(const char* what, const char* description) {
+    zephra::app::debugLog(std::string("[app] ") + what + " failed: " + description);
 }
 
 }  // namespace
-}  // namespace zephra::app
 
 extern "C" __attribute__((visibility("default"))) int zephra_app_main(const zephra::EngineContext* context) {
-    using namespace zephra::app;
-    if (!context || !context->viewContainer || !context->messenger) return 1;
-    runtime = new Runtime;
-    runtime->messenger = context->messenger;
-    runtime->webViews = facility<zephra::plugins::web_view::WebViewFacility>(*context, zephra::plugins::web_view::facilityName);
-    runtime->urlLauncher = facility<zephra::plugins::url_launcher::UrlLauncher>(*context, zephra::plugins::url_launcher::facilityName);
-    runtime->appLinks = facility<zephra::plugins::deep_links::DeepLinkReceiver>(*context, zephra::plugins::deep_links::facilityName);
-    runtime->scheduler = makeGlibScheduler();
-
-    runtime->config = loadServerConfigOrDefault(zephra::plugins::PreferenceStore::defaultPath());
-    runtime->window = std::make_unique<NativeWindowController>(*context->messenger);
-    // The tray and the system theme channel take their place here.
-
-    auto* root = Gtk::make_managed<ZephraClientsApp>(*runtime->config, runtime->mcpActions, runtime->rootContextKey,
-                                                     *runtime->scheduler, buildHome,
-                                                     std::string(tabStripStyleRules()) + mcpPillStyleRules());
-    Glib::wrap(GTK_BOX(context->viewContainer))->append(*root);
-    runtime->root = root;
-    return 0;
+    try {
+        return zephra::app::startApplication(context) ? 0 : 1;
+    } catch (const std::exception& error) {
+        logFailure("start", error.what());
+    } catch (...) {
+        logFailure("start", "unknown exception");
+    }
+    // What the failed start built goes again; the host ends the program.
+    try {
+        zephra::app::stopApplication();
+    } catch (...) {
+    }
+    return 1;
 }
 
 extern "C" __attribute__((visibility("default"))) void zephra_app_shutdown() {
-    using namespace zephra::app;
-    if (!runtime) return;
-    // The page and its views go before the messenger and the facilities do.
-    if (runtime->root) {
-        if (auto* box = dynamic_cast<Gtk::Box*>(runtime->root->get_parent())) box->remove(*runtime->root);
+    try {
+        zephra::app::stopApplication();
+    } catch (const std::exception& error) {
+        logFailure("shutdown", error.what());
+    } catch (...) {
+        logFailure("shutdown", "unknown exception");
     }
-    delete std::exchange(runtime, nullptr);
 }

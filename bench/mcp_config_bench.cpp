@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/mcp/config_env.h"
-#include "app/mcp/local_config_fs.h"
+#include "app/mcp_config/config_env.h"
+#include "app/mcp_config/local_config_fs.h"
 #include "app/mcp/mcp_installer.h"
 
 namespace {

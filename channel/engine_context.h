@@ -2,6 +2,7 @@
 // The engine boundary: the one entry point the host calls in the application library.
 // Nothing but channel messages passes between the two once the application runs; the
 // context only hands over where to build, the messenger and the platform facilities.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,26 @@ struct PlatformFacility {
 };
 
 struct EngineContext {
-    int version = 1;
+    int version = 2;
     GtkWidget* viewContainer = nullptr;  // a GtkBox filling the window
     channel::BinaryMessenger* messenger = nullptr;
     std::vector<PlatformFacility> facilities;
     std::vector<std::string> arguments;  // after the program path, UTF-8
+    // The application calls this once, when its root is in the view container (true) or
+    // when it could not build one (false), possibly after the entry point has returned:
+    // start-up may wait for the desktop first. The window shows with the root's first
+    // frame; without a root the program ends with exit code 1.
+    std::function<void(bool built)> rootReady;
 };
 
 inline constexpr const char* appEntryPointSymbol = "zephra_app_main";
 inline constexpr const char* appShutdownSymbol = "zephra_app_shutdown";
 inline constexpr const char* appLibraryRelativePath = "data/libzephra-app.so";
+// The application's asset files (tray icons), beside its library.
+inline constexpr const char* appAssetsRelativePath = "data/assets";
 
-// 0 when the application built its root; anything else fails start-up.
+// 0 when the application has started (it reports its root through `rootReady`);
+// anything else fails start-up.
 using AppEntryPoint = int (*)(const EngineContext*);
 // Releases everything the application built, before the host drops the messenger.
 using AppShutdown = void (*)();

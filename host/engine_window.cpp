@@ -9,6 +9,7 @@
 #include "host/badge_icon.h"
 #include "host/host_identity.h"
 #include "host/launcher_entry.h"
+#include "host/tray_overlay.h"
 
 namespace zephra::host {
 
@@ -54,7 +55,9 @@ EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, st
 
 EngineWindow::~EngineWindow() { releaseEngine(); }
 
-bool EngineWindow::start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities) {
+void EngineWindow::start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities,
+                         std::function<void()> failed) {
+    startFailed_ = std::move(failed);
     Gtk::Widget::realize();
     // "solid-csd" where the display cannot draw client-side shadows.
     customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");
@@ -62,7 +65,9 @@ bool EngineWindow::start(const std::string& appLibraryPath, std::vector<Platform
     auto library = loadAppLibrary(appLibraryPath);
     if (!library.entry) {
         std::cerr << library.error << std::endl;
-        return false;
+        rootSettled_ = true;
+        std::exchange(startFailed_, nullptr)();
+        return;
     }
     link_ = std::make_unique<channel::MessengerLink>(channel::glibMainLoopPost());
     channels_ = std::make_unique<HostChannels>(link_->hostEnd(), *this);
@@ -72,13 +77,21 @@ bool EngineWindow::start(const std::string& appLibraryPath, std::vector<Platform
     context.messenger = &link_->appEnd();
     context.facilities = std::move(facilities);
     context.arguments = arguments_;
+    context.rootReady = [this](bool built) { rootReady(built); };
 
     appShutdown_ = library.shutdown;
-    if (library.entry(&context) != 0) {
+    if (library.entry(&context) != 0) rootReady(false);
+}
+
+void EngineWindow::rootReady(bool built) {
+    if (std::exchange(rootSettled_, true)) return;
+    if (!built) {
         std::cerr << "Failed to create view controller." << std::endl;
         releaseEngine();
-        return false;
+        if (startFailed_) std::exchange(startFailed_, nullptr)();
+        return;
     }
+    startFailed_ = nullptr;
     // gtkmm lets the main loop end once every window is hidden; ours lives on hidden until
     // "quit", so the application is held until then.
     application_->hold();
@@ -86,7 +99,6 @@ bool EngineWindow::start(const std::string& appLibraryPath, std::vector<Platform
     // The root is built: show the window with its first frame, never an empty one.
     present();
     lifecycle_.shown();
-    return true;
 }
 
 void EngineWindow::releaseEngine() {
@@ -115,9 +127,29 @@ void EngineWindow::destroyHostWindow() {
 }
 
 void EngineWindow::showWindow() {
+    // A click on the tray icon hands over the token that lets the window come forward.
+    presentWindow(tray_ ? tray_->takeActivationToken().value_or("") : "");
+}
+
+bool EngineWindow::activateForLaunch(const std::string& activationToken) {
+    switch (lifecycle_.state()) {
+        case WindowLifecycle::State::destroyed: return false;
+        case WindowLifecycle::State::createdHidden:
+            // Still starting: the first present carries the token.
+            if (!activationToken.empty()) set_startup_id(activationToken);
+            return true;
+        case WindowLifecycle::State::shown:
+        case WindowLifecycle::State::hidden: presentWindow(activationToken); return true;
+    }
+    return false;
+}
+
+void EngineWindow::presentWindow(const std::string& activationToken) {
     // gtkmm detaches a hidden window from the application; application actions and
     // shortcuts need it back.
     if (!get_application()) set_application(application_);
+    // The launcher's token lets the window manager raise us instead of only flagging us.
+    if (!activationToken.empty()) set_startup_id(activationToken);
     present();  // also restores a minimised window
     lifecycle_.shown();
 }
@@ -169,6 +201,12 @@ void EngineWindow::updateTaskbarBadge(std::int32_t count) {
     badgeOverlay_ = renderBadgeIcon(count);
     badgeOverlayDescription_ = badgeDescription(count);
     publishLauncherCount(desktopEntryId, count);
+    if (tray_) tray_->setOverlay(trayOverlayImage(badgeOverlay_));
+}
+
+void EngineWindow::attachTray(plugins::tray::HostTrayIcon& tray) {
+    tray_ = &tray;
+    tray_->setOverlay(trayOverlayImage(badgeOverlay_));
 }
 
 }  // namespace zephra::host

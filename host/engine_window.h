@@ -5,8 +5,10 @@
 #include <gtkmm/box.h>
 #include <gtkmm/gestureclick.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "channel/messenger_link.h"
 #include "host/app_library.h"
@@ -15,6 +17,7 @@
 #include "host/system_theme_portal.h"
 #include "host/title_bar_style.h"
 #include "host/window_lifecycle.h"
+#include "plugins/tray/tray_icon.h"
 
 namespace zephra::host {
 
@@ -24,12 +27,24 @@ public:
     ~EngineWindow() override;
 
     // Loads and starts the application with the platform facilities (registration order
-    // deep links, updater, web view, tray, URL launcher; null while one does not exist);
-    // false (with a line on stderr) when it cannot.
-    bool start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities);
+    // deep links, updater, web view, tray, URL launcher; null while one does not exist).
+    // The window shows once the application reports its root. `failed` runs, after a line
+    // on stderr, when the library cannot be started or builds no root, now or later.
+    void start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities, std::function<void()> failed);
+
+    // The tray icon shows the unread badge as its overlay from now on.
+    void attachTray(plugins::tray::HostTrayIcon& tray);
 
     // A session-end query from the desktop: from now on closing ends the program.
     void sessionEndQueried() { lifecycle_.sessionEndQueried(); }
+
+    // Asked at each close request: true while a tray icon can bring a hidden window back.
+    // Unset, closing hides.
+    void setHideOnClose(std::function<bool()> hideOnClose) { lifecycle_.setHideOnClose(std::move(hideOnClose)); }
+
+    // Another launch was handed to this instance: show and raise the window, hidden or
+    // not, with the launch's activation token. False once the window is gone (quitting).
+    bool activateForLaunch(const std::string& activationToken);
 
     // HostWindow
     void showWindow() override;
@@ -53,7 +68,9 @@ private:
         guint32 time = 0;
     };
 
+    void rootReady(bool built);
     bool onCloseRequest();
+    void presentWindow(const std::string& activationToken);
     void destroyHostWindow();
     void releaseEngine();
 
@@ -68,9 +85,12 @@ private:
     std::unique_ptr<HostChannels> channels_;
     std::unique_ptr<SystemThemePortal> systemTheme_;
     AppShutdown appShutdown_ = nullptr;
+    std::function<void()> startFailed_;
+    bool rootSettled_ = false;
     std::optional<PointerPress> lastPress_;
     Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
     std::string badgeOverlayDescription_;
+    plugins::tray::HostTrayIcon* tray_ = nullptr;
 };
 
 }  // namespace zephra::host

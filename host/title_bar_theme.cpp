@@ -1,7 +1,8 @@
 #include "host/title_bar_theme.h"
 
+#include <glib.h>
+
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace zephra::host {
@@ -11,17 +12,10 @@ bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' 
 bool isSeparator(char c) { return c == ',' || c == '/' || isTrimmed(c); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(char c) {
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<Rgb> parseHex(std::string_view hex) {
     int digits[6];
     for (std::size_t i = 0; i < hex.size(); ++i) {
-        digits[i] = hexValue(hex[i]);
+        digits[i] = g_ascii_xdigit_value(hex[i]);
         if (digits[i] < 0) return std::nullopt;
     }
     auto channel = [&](int i) {
@@ -32,7 +26,7 @@ std::optional<Rgb> parseHex(std::string_view hex) {
 
 std::optional<Rgb> parseRgbFunction(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), g_ascii_tolower);
     const auto open = text.find('(');
     if (open == std::string_view::npos || lower.rfind("rgb", 0) != 0) return std::nullopt;
     auto inner = text.substr(open + 1);

@@ -11,6 +11,8 @@ void WindowLifecycle::hidden() {
 }
 
 WindowLifecycle::CloseAction WindowLifecycle::closeRequested() {
+    // A hidden window with no icon to bring it back would leave an unreachable process.
+    if (!quitting_ && hideOnClose_ && !hideOnClose_()) quitting_ = true;
     if (quitting_) {
         state_ = State::destroyed;
         return CloseAction::destroy;

@@ -1,5 +1,8 @@
 #pragma once
-// What closing means for the one top-level window: it hides until the host is quitting.
+// What closing means for the one top-level window: it hides while something can bring it
+// back (the tray icon), and ends the program like "quit" otherwise or once quitting.
+#include <functional>
+
 namespace zephra::host {
 
 class WindowLifecycle {
@@ -9,6 +12,10 @@ public:
 
     State state() const { return state_; }
     bool quitting() const { return quitting_; }
+
+    // Asked at each close request: may the window hide, i.e. is a tray icon registered?
+    // Without it (nothing told) closing hides.
+    void setHideOnClose(std::function<bool()> hideOnClose) { hideOnClose_ = std::move(hideOnClose); }
 
     void shown();
     void hidden();
@@ -23,6 +30,7 @@ public:
 private:
     State state_ = State::createdHidden;
     bool quitting_ = false;  // never cleared once set
+    std::function<bool()> hideOnClose_;
 };
 
 }  // namespace zephra::host

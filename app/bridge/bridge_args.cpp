@@ -1,6 +1,7 @@
 #include "app/bridge/bridge_args.h"
 
-#include <cctype>
+#include <glib.h>
+
 #include <cmath>
 #include <limits>
 
@@ -28,10 +29,7 @@ std::optional<std::int64_t> parseWholeNumber(std::string text) {
     if (i >= text.size()) return std::nullopt;
     std::uint64_t value = 0;
     for (; i < text.size(); ++i) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        const int digit = base == 16 ? g_ascii_xdigit_value(text[i]) : g_ascii_digit_value(text[i]);
         if (digit < 0) return std::nullopt;
         if (value > (std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) {
             return std::nullopt;  // beyond 64 bits
@@ -64,17 +62,10 @@ std::optional<std::int64_t> _asInt(const Json& value) {
 std::optional<bool> _asBool(const Json& value) {
     if (value.is_boolean()) return value.get<bool>();
     if (!value.is_string()) return std::nullopt;
-    std::string text = trimWhitespace(value.get<std::string>());
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string text = asciiLowerCase(trimWhitespace(value.get<std::string>()));
     if (text == "true") return true;
     if (text == "false") return false;
     return std::nullopt;
-}
-
-std::optional<std::string> textArg(const Json& args, const char* key) {
-    auto it = args.find(key);
-    if (it == args.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
 }
 
 Json _err(const std::string& message) {

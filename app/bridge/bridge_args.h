@@ -1,14 +1,12 @@
 #pragma once
 // How bridge handlers read what pages send.
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace zephra::app {
+#include "app/support/json_args.h"
 
-using Json = nlohmann::ordered_json;
+namespace zephra::app {
 
 // The first argument's members when it is an object; otherwise an empty map. Later
 // arguments are ignored.
@@ -19,8 +17,6 @@ Json normalizeBridgeArgs(const Json& argumentList);
 std::optional<std::int64_t> _asInt(const Json& value);
 // A boolean, or the text "true"/"false" in any case with whitespace around.
 std::optional<bool> _asBool(const Json& value);
-// The member as text; any other JSON type counts as absent.
-std::optional<std::string> textArg(const Json& args, const char* key);
 
 // {"ok": false, "error": message}
 Json _err(const std::string& message);

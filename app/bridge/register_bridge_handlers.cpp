@@ -2,8 +2,7 @@
 
 #include <glib.h>
 
-#include <algorithm>
-#include <cctype>
+#include "app/support/text.h"
 
 namespace zephra::app {
 
@@ -15,17 +14,13 @@ std::optional<std::string> originOf(const std::string& url) {
     int port = g_uri_get_port(uri);
     g_uri_unref(uri);
     if (scheme.empty() || host.empty()) return std::nullopt;
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-        return s;
-    };
-    scheme = lower(scheme);
+    scheme = asciiLowerCase(scheme);
     // The engine reports international host names in their ASCII form.
     if (gchar* ascii = g_hostname_to_ascii(host.c_str())) {
         host = ascii;
         g_free(ascii);
     }
-    host = lower(host);
+    host = asciiLowerCase(host);
     if (port < 0) port = scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
     return scheme + "://" + host + ":" + std::to_string(port);
 }

@@ -1,7 +1,7 @@
 #include "app/main/page_deep_links.h"
 
 #include "app/deeplinks/deep_link_resolver.h"
-#include "app/support/after_frame.h"
+#include "app/widgets/after_frame.h"
 #include "app/support/debug_log.h"
 
 namespace zephra::app {

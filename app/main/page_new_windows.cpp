@@ -8,11 +8,11 @@ namespace zephra::app {
 
 using namespace plugins::web_view;
 
-PageNewWindows::PageNewWindows(TabsController& tabs, RootNavigator& navigator) : tabs_(tabs), navigator_(navigator) {}
+PageNewWindows::PageNewWindows(TabsController& tabs, ModalHost& dialogs) : tabs_(tabs), dialogs_(dialogs) {}
 
 PageNewWindows::~PageNewWindows() {
     // The pop-ups go with the page; while the root itself goes, they go with it.
-    if (!navigator_.mounted()) return;
+    if (!dialogs_.mounted()) return;
     for (auto& [tab, open] : popups_) {
         for (auto& popup : open) popup->close();
     }
@@ -33,7 +33,7 @@ void PageNewWindows::tabRemoved(const std::string& tabId) {
 }
 
 Task<bool> PageNewWindows::_onCreateWindow(std::string tabId, WebViewController& opener, CreateWindowRequest& request) {
-    if (!navigator_.mounted()) co_return false;
+    if (!dialogs_.mounted()) co_return false;
     const NewWindowRoute route = routeForCreateWindowUrl(request.url);
     if (auto refusal = guard_.refusal({&opener, request.url, request.userGesture}, route)) {
         debugLog(*refusal);
@@ -56,10 +56,13 @@ Task<bool> PageNewWindows::_showSignInPopup(std::string tabId, CreateWindowReque
     popups_[tabId].push_back(popup);
     auto alive = lifetime_.watch();
     const bool closed = co_await Callback<bool>([this, popup, content](std::function<void(bool)> done) {
-        popup->route = navigator_.showModal(*content, ModalOptions{.dismissOnScrimClick = false}, [popup, done] {
-            popup->open = false;
-            done(true);
-        });
+        popup->route = dialogs_.showModal(
+            *content,
+            [popup, done] {
+                popup->open = false;
+                done(true);
+            },
+            ModalOptions{.dismissOnClickOutside = false});
         if (!popup->route) {
             popup->open = false;
             done(false);

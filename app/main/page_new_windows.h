@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "app/diagnostics/webview_diagnostics.h"
-#include "app/main/root_navigator.h"
 #include "app/support/task.h"
 #include "app/tabs/tabs_controller.h"
 #include "app/tabs/window_open_guard.h"
+#include "app/widgets/modal_host.h"
 #include "plugins/web_view/web_view.h"
 
 namespace zephra::app {
 
 class PageNewWindows {
 public:
-    PageNewWindows(TabsController& tabs, RootNavigator& navigator);
+    PageNewWindows(TabsController& tabs, ModalHost& dialogs);
     ~PageNewWindows();
     PageNewWindows(const PageNewWindows&) = delete;
     PageNewWindows& operator=(const PageNewWindows&) = delete;
@@ -49,7 +49,7 @@ private:
     };
 
     TabsController& tabs_;
-    RootNavigator& navigator_;
+    ModalHost& dialogs_;
     WebViewDiagnostics _popupDiagnostics{"wv-popup"};
     WindowOpenGuard guard_;
     std::map<std::string, std::vector<std::shared_ptr<OpenPopup>>> popups_;  // by opener tab

@@ -34,7 +34,7 @@ public:
 
         auto click = Gtk::GestureClick::create();
         click->signal_released().connect([this](int, double x, double y) {
-            if (options_.dismissOnScrimClick && outsideCard(x, y)) close();
+            if (options_.dismissOnClickOutside && outsideCard(x, y)) close();
         });
         add_controller(click);
 
@@ -89,7 +89,7 @@ private:
 
 }  // namespace
 
-ModalRoute* RootNavigator::showModal(Gtk::Widget& card, ModalOptions options, std::function<void()> onClosed) {
+ModalRoute* RootNavigator::showModal(Gtk::Widget& card, std::function<void()> onClosed, ModalOptions options) {
     if (!overlay_) return nullptr;
     auto* route = Gtk::make_managed<ScrimRoute>(*overlay_, card, options, openRoutes_, [this, onClosed = std::move(onClosed)](bool focusRestored) {
         if (!focusRestored && openRoutes_ == 0 && focusFallback_) focusFallback_();

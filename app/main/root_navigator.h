@@ -5,31 +5,22 @@
 
 #include <functional>
 
+#include "app/widgets/modal_host.h"
+
 namespace zephra::app {
 
-class ModalRoute;
-
-struct ModalOptions {
-    // A click on the scrim outside the card closes the route. Off for a card whose work
-    // must not be lost to a stray click (the sign-in pop-up); Escape still closes it.
-    bool dismissOnScrimClick = true;
-};
-
-class RootNavigator {
+class RootNavigator final : public ModalHost {
 public:
     void mount(Gtk::Overlay& overlay) { overlay_ = &overlay; }
     void unmount() { overlay_ = nullptr; }
-    bool mounted() const { return overlay_ != nullptr; }
+    bool mounted() const override { return overlay_ != nullptr; }
 
     // Shows `card` centred above the root with a scrim. A click on the scrim outside the
-    // card, or Escape, dismisses it like `close()`. `onClosed` runs once, after removal.
+    // card (unless the options say otherwise), or Escape, dismisses it like `close()`. `onClosed` runs once, after removal.
     // Returns nothing when the root is not mounted.
     // When it closes, the keyboard focus goes back to where it was.
-    ModalRoute* showModal(Gtk::Widget& card, std::function<void()> onClosed) {
-        return showModal(card, ModalOptions{}, std::move(onClosed));
-    }
-    ModalRoute* showModal(Gtk::Widget& card, ModalOptions options, std::function<void()> onClosed);
-    bool modalOpen() const { return openRoutes_ > 0; }
+    ModalRoute* showModal(Gtk::Widget& card, std::function<void()> onClosed, ModalOptions options = {}) override;
+    bool modalOpen() const override { return openRoutes_ > 0; }
     // Where the keys go after a dialog when the widget that had them is gone or hidden.
     void setFocusFallback(std::function<void()> fallback) { focusFallback_ = std::move(fallback); }
 
@@ -37,16 +28,6 @@ private:
     Gtk::Overlay* overlay_ = nullptr;
     int openRoutes_ = 0;
     std::function<void()> focusFallback_;
-};
-
-class ModalRoute {
-public:
-    // Removes the route and its card; safe to call more than once.
-    virtual void close() = 0;
-    virtual bool open() const = 0;
-
-protected:
-    ~ModalRoute() = default;
 };
 
 }  // namespace zephra::app

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/tabs/tab_strip_icon.h"
+#include "app/widgets/material_icon.h"
 
 namespace zephra::app {
 
@@ -25,7 +25,7 @@ SignInPopup::SignInPopup(std::uint64_t windowId, const std::function<Gtk::Widget
     title_.set_halign(Gtk::Align::START);
     header_.append(title_);
     close_.add_css_class("zephra-icon-button");
-    close_.set_child(*Gtk::make_managed<TabStripIcon>("close", 20));
+    close_.set_child(*Gtk::make_managed<MaterialIcon>("close", 20));
     close_.set_tooltip_text(signInPopupCloseTooltip);
     close_.signal_clicked().connect([this] {
         if (onClose_) onClose_();

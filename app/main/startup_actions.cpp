@@ -1,6 +1,6 @@
 #include "app/main/startup_actions.h"
 
-#include "app/settings/server_base_dialog.h"
+#include "app/dialogs/server_base_dialog.h"
 
 namespace zephra::app {
 

@@ -4,7 +4,7 @@
 #include "app/main/root_navigator.h"
 #include "app/settings/server_config.h"
 #include "app/support/task.h"
-#include "app/tray/native_window_controller.h"
+#include "app/window/native_window_controller.h"
 
 namespace zephra::app {
 

@@ -1,12 +1,10 @@
 #include "app/main/web_shell_page.h"
 
-#include <gtkmm/gestureclick.h>
-#include <gtkmm/shortcutcontroller.h>
-
 #include "app/bridge/register_bridge_handlers.h"
+#include "app/dialogs/server_base_dialog.h"
+#include "app/main/notification_routing.h"
+#include "app/main/page_shortcuts.h"
 #include "app/mcp/mcp_pill.h"
-#include "app/notifications/notification_target.h"
-#include "app/settings/server_base_dialog.h"
 
 namespace zephra::app {
 
@@ -23,6 +21,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       nativeTheme_(services.messenger) {
     add_css_class("zephra-web-shell");
     _tabs = std::make_unique<TabsController>([this] { return config_.homeUrl(); });
+    questions_ = std::make_unique<PageQuestions>(*_tabs, services_.navigator);
     _notificationPresenter =
         std::make_unique<LocalNotificationPresenter>([this](const std::string& payload) { _onNotificationActivated(payload); });
     _bridgeDispatcher = std::make_unique<BridgeDispatcher>(
@@ -34,7 +33,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         *_tabs,
         pill,
         [this] {
-            if (host_) host_->goBackActive().detach();
+            if (webViewHost_) webViewHost_->goBackActive().detach();
         },
         [&window] { window.startDrag().detach(); },
         [&window] { window.minimize().detach(); },
@@ -52,34 +51,35 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     };
     hooks.onTabRemoved = [this](const std::string& tabId) {
         _badgeAggregator.remove(tabId).detach();
-        _cancelQuestionsOf(tabId);
+        questions_->cancelAllOf(tabId);
         newWindows_->tabRemoved(tabId);
     };
     newWindows_ = std::make_unique<PageNewWindows>(*_tabs, services_.navigator);
     hooks.onCreateWindow = [this](const std::string& tabId, WebViewController& opener, CreateWindowRequest& request) {
         return newWindows_->handle(tabId, opener, request);
     };
-    hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return _askQuestion(tabId, question); };
-    host_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
-    host_->set_vexpand(true);
-    append(*host_);
+    hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
+    webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
+    webViewHost_->set_vexpand(true);
+    append(*webViewHost_);
 
-    _installAppMenu();
-    _installShortcuts();
+    // "Check for Updates…" stays disabled until there is an update service to ask.
+    appMenu_ = std::make_unique<AppMenuPopup>(*this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, nullptr});
+    installPageShortcuts(*this, *_tabs, services_.navigator,
+                         PageShortcutActions{
+                             [this] { _openSettings().detach(); },
+                             [this] { appMenu_->popup(); },
+                             [this] {
+                                 if (webViewHost_) webViewHost_->goBackActive().detach();
+                             },
+                         });
     _followActiveTabWithFocus();
 
     // Start, in order.
     configListener_ = config_.addListener([this] { _onConfigChanged(); });
     mcpActions_.openSurface = [this] { _openMcpSurface(); };
     mcpActions_.owner = this;
-    [](LocalNotificationPresenter& presenter) -> Task<void> {
-        try {
-            co_await presenter._ensureInitialized();
-        } catch (...) {
-            // No notification server now: the first notification tries again.
-        }
-    }(*_notificationPresenter)
-                                                                                                                          .detach();
+    _notificationPresenter->connectEarly();
     deepLinks_ = std::make_unique<PageDeepLinks>(
         services_.appLinks, config_,
         DeepLinkTargets{[this] { return _controller(); }, [this] { services_.window.show().detach(); }, *this});
@@ -97,14 +97,13 @@ WebShellPage::~WebShellPage() {
     }
     deepLinks_.reset();  // cancels the link subscription
     newWindows_.reset();
-    // The host's window events would otherwise reach a page that is gone.
-    services_.window.channel().clearHandler();
+    services_.window.reportedMaximized().removeListener(windowStateListener_);
 }
 
-WebViewController* WebShellPage::_controller() const { return host_ ? host_->activeController() : nullptr; }
+WebViewController* WebShellPage::_controller() const { return webViewHost_ ? webViewHost_->activeController() : nullptr; }
 
 void WebShellPage::_onConfigChanged() {
-    if (host_) host_->reloadAllAtBase().detach();
+    if (webViewHost_) webViewHost_->reloadAllAtBase().detach();
 }
 
 void WebShellPage::_openMcpSurface() {
@@ -120,10 +119,7 @@ void WebShellPage::_openMcpSurface() {
 Task<void> WebShellPage::_openSettings() { return showServerBaseDialog(services_.navigator, config_); }
 
 void WebShellPage::_onNotificationActivated(const std::string& payload) {
-    if (payload.empty()) return;
-    auto* controller = _controller();
-    if (!controller) return;
-    if (auto url = notificationTargetUrl(payload, config_.baseUrl())) controller->loadUrl(*url);
+    openNotificationTarget(payload, _controller(), config_.baseUrl());
 }
 
 Task<bool> WebShellPage::_openUrl(std::string uri) {
@@ -133,10 +129,8 @@ Task<bool> WebShellPage::_openUrl(std::string uri) {
 }
 
 void WebShellPage::_initWindowControls() {
-    services_.window.channel().setHandler([this](const channel::MethodCall& call, channel::MethodResponder& respond) {
-        if (call.method == "windowStateChanged") _maximized.set(call.argument.isBool() && call.argument.asBool());
-        respond.success();
-    });
+    windowStateListener_ =
+        services_.window.reportedMaximized().addListener([this] { _maximized.set(services_.window.reportedMaximized().get()); });
     [](WebShellPage& page, LifetimeToken::Watch alive) -> Task<void> {
         const bool maximized = co_await page.services_.window.isMaximized();
         if (alive.alive()) page._maximized.set(maximized);
@@ -156,9 +150,9 @@ void WebShellPage::_followActiveTabWithFocus() {
     // Keys go to the page on screen: at start (not to the first strip button) and after a
     // tab switch, unless a dialog holds them.
     auto focusPage = [this] {
-        if (host_ && !services_.navigator.modalOpen()) host_->focusActiveView();
+        if (webViewHost_ && !services_.navigator.modalOpen()) webViewHost_->focusActiveView();
     };
-    host_->signal_map().connect(focusPage);
+    webViewHost_->signal_map().connect(focusPage);
     services_.navigator.setFocusFallback(focusPage);
     auto active = std::make_shared<std::string>(_tabs->activeTab() ? _tabs->activeTab()->id : "");
     tabsFocusListener_ = _tabs->addListener([this, active, focusPage] {
@@ -167,82 +161,6 @@ void WebShellPage::_followActiveTabWithFocus() {
         *active = now;
         focusPage();
     });
-}
-
-bool WebShellPage::_askQuestion(const std::string& tabId, ScriptDialog& question) {
-    // The question belongs to its page: show that tab while it waits for the answer, as
-    // browsers do.
-    _tabs->activate(tabId);
-    auto asked = askScriptDialog(services_.navigator, question);
-    if (!asked) return false;
-    auto& open = questions_[tabId];
-    std::erase_if(open, [](const auto& q) { return q->answered(); });
-    open.push_back(std::move(asked));
-    return true;
-}
-
-void WebShellPage::_cancelQuestionsOf(const std::string& tabId) {
-    auto it = questions_.find(tabId);
-    if (it == questions_.end()) return;
-    const auto open = std::move(it->second);
-    questions_.erase(it);
-    for (const auto& question : open) question->cancel();
-}
-
-void WebShellPage::_installAppMenu() {
-    // "Check for Updates…" stays disabled until there is an update service to ask.
-    appMenuModel_ = std::make_unique<AppMenu>(AppMenuActions{[this] { _openSettings().detach(); }, nullptr});
-    insert_action_group(AppMenu::actionPrefix, appMenuModel_->widgetActions());
-
-    appMenu_ = Gtk::make_managed<Gtk::PopoverMenu>(appMenuModel_->popupModel());
-    appMenu_->set_has_arrow(false);
-    appMenu_->set_parent(*this);
-
-    // A secondary click on the strip opens the menu where it was clicked.
-    auto secondary = Gtk::GestureClick::create();
-    secondary->set_button(GDK_BUTTON_SECONDARY);
-    secondary->signal_pressed().connect([this](int, double x, double y) {
-        double px = 0, py = 0;
-        strip_->translate_coordinates(*this, x, y, px, py);
-        popupAppMenu(Gdk::Rectangle(static_cast<int>(px), static_cast<int>(py), 1, 1));
-    });
-    strip_->add_controller(secondary);
-}
-
-void WebShellPage::popupAppMenu(std::optional<Gdk::Rectangle> at) {
-    appMenu_->set_pointing_to(at.value_or(Gdk::Rectangle(8, TabStrip::height, 1, 1)));
-    appMenu_->popup();
-}
-
-void WebShellPage::_installShortcuts() {
-    auto shortcuts = Gtk::ShortcutController::create();
-    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
-    auto add = [&](const char* trigger, std::function<void()> run) {
-        auto action = Gtk::CallbackAction::create([this, run](Gtk::Widget&, const Glib::VariantBase&) {
-            // Nothing changes behind a dialog; its own keys go on to it.
-            if (services_.navigator.modalOpen()) return false;
-            run();
-            return true;
-        });
-        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(trigger), action));
-    };
-    add(AppMenu::serverBaseAccel, [this] { _openSettings().detach(); });
-    add("F10", [this] { popupAppMenu(); });
-    add("<Control>t", [this] { _tabs->addTab(); });
-    add("<Control>w", [this] {
-        if (auto tab = _tabs->activeTab()) _tabs->closeTab(tab->id);
-    });
-    auto step = [this](int by) {
-        const auto tabs = _tabs->tabs();
-        const int count = static_cast<int>(tabs.size());
-        _tabs->activate(tabs[static_cast<std::size_t>(((_tabs->activeIndex() + by) % count + count) % count)]->id);
-    };
-    add("<Control>Tab", [step] { step(1); });
-    add("<Control><Shift>Tab|<Control><Shift>ISO_Left_Tab", [step] { step(-1); });
-    add("<Alt>Left", [this] {
-        if (host_) host_->goBackActive().detach();
-    });
-    add_controller(shortcuts);
 }
 
 }  // namespace zephra::app

@@ -1,36 +1,33 @@
 #pragma once
 // The application's one screen and its composition root: the tab strip above the web
-// views, the bridge behind them, the badge, notifications and the MCP pill, and the
-// application menu.
+// views, the bridge behind them, the badge, notifications and the MCP pill, the
+// application menu and the shortcuts. It only composes; each concern has its own file.
 #include <gtkmm/box.h>
-#include <gtkmm/popovermenu.h>
 
-#include <map>
 #include <memory>
-#include <vector>
 #include <optional>
 
 #include "app/badge/badge_aggregator.h"
 #include "app/badge/native_dock_badge_backend.h"
 #include "app/bridge/bridge_dispatcher.h"
 #include "app/diagnostics/webview_diagnostics.h"
-#include "app/main/app_menu.h"
+#include "app/main/app_menu_popup.h"
 #include "app/main/mcp_entry_actions.h"
 #include "app/main/page_deep_links.h"
 #include "app/main/page_new_windows.h"
+#include "app/main/page_questions.h"
 #include "app/main/root_navigator.h"
 #include "app/notifications/local_notification_presenter.h"
 #include "app/notifications/notification_service.h"
 #include "app/settings/server_config.h"
 #include "app/support/observable_value.h"
 #include "app/support/scheduler.h"
-#include "app/tabs/script_dialog_card.h"
-#include "app/tabs/tab_strip.h"
+#include "app/tab_strip/tab_strip.h"
 #include "app/tabs/tabs_controller.h"
 #include "app/tabs/webview_host.h"
 #include "app/theme/native_theme_channel.h"
 #include "app/theme/theme_controller.h"
-#include "app/tray/native_window_controller.h"
+#include "app/window/native_window_controller.h"
 #include "plugins/deep_links/deep_link_receiver.h"
 #include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/web_view.h"
@@ -55,26 +52,20 @@ public:
     ~WebShellPage() override;
 
     TabsController& tabs() { return *_tabs; }
-    WebViewHost* host() { return host_; }
+    WebViewHost* webViewHost() { return webViewHost_; }
     TabStrip& strip() { return *strip_; }
     BridgeDispatcher& dispatcher() { return *_bridgeDispatcher; }
     LocalNotificationPresenter& notificationPresenter() { return *_notificationPresenter; }
 
+private:
     // The MCP settings of the server, in the active tab (or a new one), window in front.
     void _openMcpSurface();
     Task<void> _openSettings();
     void _onNotificationActivated(const std::string& payload);
-    void popupAppMenu(std::optional<Gdk::Rectangle> at = std::nullopt);
-
-private:
     void _onConfigChanged();
     void _initWindowControls();
-    void _installAppMenu();
-    void _installShortcuts();
     void _followActiveTabWithFocus();
     plugins::web_view::WebViewController* _controller() const;
-    bool _askQuestion(const std::string& tabId, plugins::web_view::ScriptDialog& question);
-    void _cancelQuestionsOf(const std::string& tabId);
     Task<bool> _openUrl(std::string uri);
 
     ServerConfig& config_;
@@ -95,12 +86,12 @@ private:
     std::unique_ptr<PageNewWindows> newWindows_;
     std::unique_ptr<PageDeepLinks> deepLinks_;
     TabStrip* strip_ = nullptr;
-    WebViewHost* host_ = nullptr;
-    std::unique_ptr<AppMenu> appMenuModel_;
-    Gtk::PopoverMenu* appMenu_ = nullptr;
+    WebViewHost* webViewHost_ = nullptr;
+    std::unique_ptr<PageQuestions> questions_;
+    std::unique_ptr<AppMenuPopup> appMenu_;
     Observable::ListenerId configListener_ = 0;
     Observable::ListenerId tabsFocusListener_ = 0;
-    std::map<std::string, std::vector<std::shared_ptr<AskedQuestion>>> questions_;  // by tab
+    Observable::ListenerId windowStateListener_ = 0;
     LifetimeToken lifetime_;
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/support/observable.h"
-#include "app/theme/color.h"
-#include "app/theme/color_scheme.h"
+#include "app/color/color.h"
+#include "app/color/color_scheme.h"
 #include "app/theme/warning_colors.h"
 
 namespace zephra::app {

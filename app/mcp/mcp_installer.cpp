@@ -1,6 +1,6 @@
 #include "app/mcp/mcp_installer.h"
 
-#include "app/mcp/local_config_fs.h"
+#include "app/mcp_config/local_config_fs.h"
 #include "app/mcp/mcp_url.h"
 
 namespace zephra::app::mcp {

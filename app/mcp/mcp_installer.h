@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/mcp/config_env.h"
-#include "app/mcp/config_fs.h"
-#include "app/mcp/config_targets.h"
-#include "app/mcp/config_write_result.h"
-#include "app/mcp/config_writer.h"
-#include "app/mcp/mcp_entry_status.h"
+#include "app/mcp_config/config_env.h"
+#include "app/mcp_config/config_fs.h"
+#include "app/mcp_config/config_targets.h"
+#include "app/mcp_config/config_write_result.h"
+#include "app/mcp_config/config_writer.h"
+#include "app/mcp_config/mcp_entry_status.h"
 #include "app/mcp/mcp_target.h"
 
 namespace zephra::app::mcp {

@@ -12,7 +12,7 @@ McpPill::McpPill(McpIndicatorController& controller, std::function<void()> onOpe
     close_.add_css_class("zephra-mcp-pill-close");
     close_.set_has_frame(false);
     close_.set_tooltip_text("Hide");
-    close_.set_child(*Gtk::make_managed<TabStripIcon>("close", 14));
+    close_.set_child(*Gtk::make_managed<MaterialIcon>("close", 14));
     row_.append(icon_);
     row_.append(label_);
     row_.append(close_);

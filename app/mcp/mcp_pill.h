@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "app/mcp/mcp_indicator.h"
-#include "app/tabs/tab_strip_icon.h"
+#include "app/widgets/material_icon.h"
 
 namespace zephra::app {
 
@@ -27,7 +27,7 @@ private:
     std::function<void()> onOpen_;
     Gtk::Button pill_;
     Gtk::Box row_;
-    TabStripIcon icon_{"check_circle_outline", 16};
+    MaterialIcon icon_{"check_circle_outline", 16};
     Gtk::Label label_;
     Gtk::Button close_;
     Observable::ListenerId listener_ = 0;

@@ -37,6 +37,17 @@ Task<void> LocalNotificationPresenter::_ensureInitialized() {
     if (error) throw std::runtime_error(*error);
 }
 
+void LocalNotificationPresenter::connectEarly() {
+    [](LocalNotificationPresenter& presenter, LifetimeToken::Watch alive) -> Task<void> {
+        try {
+            if (alive.alive()) co_await presenter._ensureInitialized();
+        } catch (...) {
+            // The first notification tries again.
+        }
+    }(*this, lifetime_.watch())
+                                   .detach();
+}
+
 Task<void> LocalNotificationPresenter::present(NotificationRequest request) {
     co_await _ensureInitialized();
     ++_nextToastId;  // ids are never given back: notifications never replace each other

@@ -20,14 +20,18 @@ public:
     // `onActivated` gets the payload of a clicked notification.
     explicit LocalNotificationPresenter(std::function<void(const std::string&)> onActivated, FacilityFactory factory = nullptr);
 
-    // Connects once; concurrent first callers share one attempt. A failure leaves the
-    // presenter uninitialised, and the next call tries again.
-    Task<void> _ensureInitialized();
+    // Connects now, in the background. Without a notification server the first
+    // notification tries again.
+    void connectEarly();
     Task<void> present(NotificationRequest request);
 
     int nextToastId() const { return _nextToastId; }
 
 private:
+    // Connects once; concurrent first callers share one attempt. A failure leaves the
+    // presenter uninitialised, and the next call tries again.
+    Task<void> _ensureInitialized();
+
     std::function<void(const std::string&)> onActivated_;
     FacilityFactory factory_;
     std::unique_ptr<Facility> _notifications;

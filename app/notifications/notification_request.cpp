@@ -1,6 +1,6 @@
 #include "app/notifications/notification_request.h"
 
-#include "app/bridge/bridge_args.h"
+#include "app/support/json_args.h"
 #include "app/support/text.h"
 
 namespace zephra::app {

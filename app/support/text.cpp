@@ -32,4 +32,10 @@ std::string trimWhitespace(std::string_view text) {
     return std::string(begin, end);
 }
 
+std::string asciiLowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = g_ascii_tolower(c);
+    return lower;
+}
+
 }  // namespace zephra::app

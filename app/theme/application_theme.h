@@ -2,8 +2,8 @@
 // The application's theme for one brightness, as built from the theme controller.
 #include <optional>
 
-#include "app/theme/brightness.h"
-#include "app/theme/color_scheme.h"
+#include "app/color/brightness.h"
+#include "app/color/color_scheme.h"
 #include "app/theme/theme_controller.h"
 #include "app/theme/warning_colors.h"
 

@@ -1,5 +1,6 @@
 #include "app/theme/css_color.h"
 
+#include <glib.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -114,17 +115,11 @@ std::optional<std::uint8_t> parseChannel(std::string_view piece) { return parseC
 // Alpha: a fraction 0..1.
 std::optional<std::uint8_t> parseAlpha(std::string_view piece) { return parseComponent(piece, 255); }
 
-std::optional<std::uint8_t> hexDigit(char c) {
-    if (isDigit(c)) return static_cast<std::uint8_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-    return std::nullopt;
-}
-
 std::optional<std::uint8_t> hexByte(char high, char low) {
-    const auto h = hexDigit(high);
-    const auto l = hexDigit(low);
-    if (!h || !l) return std::nullopt;
-    return static_cast<std::uint8_t>(*h << 4 | *l);
+    const int h = g_ascii_xdigit_value(high);
+    const int l = g_ascii_xdigit_value(low);
+    if (h < 0 || l < 0) return std::nullopt;
+    return static_cast<std::uint8_t>(h << 4 | l);
 }
 
 // `text` is lower case and starts with "#".

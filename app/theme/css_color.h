@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/theme/color.h"
+#include "app/color/color.h"
 
 namespace zephra::app {
 

@@ -5,12 +5,8 @@
 namespace zephra::app {
 
 std::string trimmedLowerCase(std::string_view text) {
-    std::string result = trimWhitespace(text);
     // ASCII only: every letter CSS gives meaning to is ASCII.
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
+    return asciiLowerCase(trimWhitespace(text));
 }
 
 }  // namespace zephra::app

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/support/observable.h"
-#include "app/theme/color.h"
+#include "app/color/color.h"
 #include "app/theme/theme_mode.h"
 
 namespace zephra::app {

@@ -1,7 +1,7 @@
 #pragma once
 // The warning colour the application themes carry beside their colour scheme.
-#include "app/theme/brightness.h"
-#include "app/theme/color.h"
+#include "app/color/brightness.h"
+#include "app/color/color.h"
 
 namespace zephra::app {
 

@@ -4,25 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/json_escape.h"
 #include "plugins/web_view/bridge_token.h"
 
 namespace zephra::plugins::web_view {
 namespace {
 
-std::optional<unsigned> hexUnit(const std::string& text, std::size_t at) {
-    if (at + 4 > text.size()) return std::nullopt;
-    unsigned value = 0;
-    for (std::size_t i = at; i < at + 4; ++i) {
-        const char c = text[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    return value;
-}
-
-bool isHigh(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLow(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using common::isHighSurrogate;
+using common::isLowSurrogate;
+using common::jsonEscapeUnit;
 
 // JavaScript strings may hold half of a surrogate pair (a title cut inside an emoji), and
 // JSON.stringify writes it as an escape that strict parsers refuse. Such halves become
@@ -41,17 +31,16 @@ std::string replaceLoneSurrogateEscapes(const std::string& text) {
             i += 2;
             continue;
         }
-        const auto unit = hexUnit(text, i + 2);
-        if (unit && isHigh(*unit)) {
-            const bool paired = i + 12 <= text.size() && text[i + 6] == '\\' && text[i + 7] == 'u' &&
-                                hexUnit(text, i + 8) && isLow(*hexUnit(text, i + 8));
-            if (paired) {
+        const auto unit = jsonEscapeUnit(text, i);
+        if (unit && isHighSurrogate(*unit)) {
+            const auto low = jsonEscapeUnit(text, i + 6);
+            if (low && isLowSurrogate(*low)) {
                 out.append(text, i, 12);
                 i += 12;
                 continue;
             }
         }
-        if (unit && (isHigh(*unit) || isLow(*unit))) {
+        if (unit && (isHighSurrogate(*unit) || isLowSurrogate(*unit))) {
             out += "\\ufffd";
         } else {
             out.append(text, i, 6);

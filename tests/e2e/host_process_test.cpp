@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/e2e/fake_instance_owner.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_settings_portal.h"
 #include "tests/support/x11_windows.h"
@@ -40,6 +41,20 @@ struct HostProcessTest : ::testing::Test {
     std::string awaitEvent(const std::string& method) {
         auto line = host->waitForPrefix("event " + method + " ");
         return line ? line->substr(7 + method.size()) : "<no event>";
+    }
+
+    std::unique_ptr<ChildProcess> launch(std::vector<std::string> args, std::map<std::string, std::string> extraEnv = {}) {
+        args.insert(args.begin(), install + "/zephra-ai");
+        auto env = profile.environment();
+        env.insert(extraEnv.begin(), extraEnv.end());
+        return std::make_unique<ChildProcess>(args, env);
+    }
+
+    static bool stderrHas(ChildProcess& process, const std::string& text) {
+        return process.stderrText().find(text) != std::string::npos;
+    }
+    static bool awaitStderr(ChildProcess& process, const std::string& text) {
+        return ChildProcess::pumpUntil([&] { return stderrHas(process, text); });
     }
 };
 
@@ -86,6 +101,13 @@ TEST_F(HostProcessTest, MissingApplicationLibraryExitsWithOneAndSaysWhich) {
     ChildProcess broken({install + "/zephra-ai"}, profile.environment());
     EXPECT_EQ(broken.waitForExit(), 1);
     EXPECT_NE(broken.stderrText().find("data/libzephra-app.so"), std::string::npos) << broken.stderrText();
+}
+
+TEST_F(HostProcessTest, AnApplicationWhoseRootThrowsIsAFailedStartWithExitCodeOne) {
+    fs::copy_file(ZEPHRA_THROWING_APP, install + "/data/libzephra-app.so", fs::copy_options::overwrite_existing);
+    ChildProcess failing({install + "/zephra-ai"}, profile.environment());
+    EXPECT_EQ(failing.waitForExit(), 1);
+    EXPECT_NE(failing.stderrText().find("Failed to create view controller."), std::string::npos) << failing.stderrText();
 }
 
 TEST_F(HostProcessTest, ChannelsAnswerAsTheCatalogueSays) {
@@ -143,6 +165,66 @@ TEST_F(HostProcessTest, DesktopColorSchemeDrivesTheTaskbarTheme) {
 
     portal.setColorScheme(1);
     EXPECT_EQ(awaitEvent("taskbarThemeChanged"), R"({"mode": "dark"})");
+}
+
+TEST_F(HostProcessTest, SecondLaunchHandsItsArgumentsToTheRunningOneAndBringsItsHiddenWindowBack) {
+    start();
+    X11Display x;
+    ASSERT_TRUE(x.ok());
+    std::optional<Window> window;
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    x.requestClose(*window);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
+        auto current = x.findByTitle("Zephra AI");
+        return !current || !x.isViewable(*current);
+    }));
+
+    auto second = launch({"zephra://open?x=1", "two words"}, {{"DESKTOP_STARTUP_ID", "launcher-7_TIME4242"}});
+    EXPECT_EQ(second->waitForExit(), 0) << second->stderrText();
+    EXPECT_FALSE(second->waitForLine([](const std::string& l) { return l.rfind("args ", 0) == 0; }, std::chrono::milliseconds(0)))
+        << "the second launch loaded the application";
+    EXPECT_EQ(second->stderrText(), "");
+
+    EXPECT_TRUE(awaitStderr(*host, "[instance] arguments from another launch: ['zephra://open?x=1', 'two words']\n"))
+        << host->stderrText();
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    EXPECT_TRUE(host->running());
+    EXPECT_EQ(call("zephra/window", "isMaximized"), "success false");  // still the same, working instance
+}
+
+TEST_F(HostProcessTest, TwoLaunchesAtOnceLeaveOneInstanceWithTheOthersArguments) {
+    auto a = launch({"from-a"});
+    auto b = launch({"from-b"});
+    // Whichever wins the name runs; the other hands over and ends with 0.
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return !a->running() || !b->running(); })) << a->stderrText() << b->stderrText();
+    auto& ended = a->running() ? *b : *a;
+    auto& running = a->running() ? *a : *b;
+    const std::string endedArgument = &ended == a.get() ? "from-a" : "from-b";
+    EXPECT_EQ(ended.waitForExit(), 0) << ended.stderrText();
+    EXPECT_TRUE(awaitStderr(running, "[instance] arguments from another launch: ['" + endedArgument + "']\n")) << running.stderrText();
+    EXPECT_TRUE(running.running());
+    EXPECT_FALSE(stderrHas(running, "starting on its own")) << running.stderrText();
+}
+
+TEST_F(HostProcessTest, LaunchStartsOnItsOwnWhenTheNameIsHeldByAnInstanceThatNeverAnswers) {
+    FakeInstanceOwner hung(FakeInstanceOwner::Answer::never);
+    ASSERT_TRUE(hung.owned());
+    auto own = launch({"zephra://open?x=2"});
+    auto args = own->waitForPrefix("args ");
+    ASSERT_TRUE(args) << own->stderrText();
+    EXPECT_EQ(*args, R"(args ["zephra://open?x=2"])");
+    EXPECT_EQ(hung.calls(), 1);
+    EXPECT_EQ(hung.lastArguments(), std::vector<std::string>{"zephra://open?x=2"});
+    EXPECT_TRUE(stderrHas(*own, "[instance] the running instance did not answer within 5 s; starting on its own\n"))
+        << own->stderrText();
+}
+
+TEST_F(HostProcessTest, WithoutASessionBusTheProgramStartsAndSaysWhy) {
+    auto alone = launch({}, {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + profile.root() + "/no-bus"}});
+    ASSERT_TRUE(alone->waitForPrefix("ready")) << alone->stderrText();
+    EXPECT_TRUE(stderrHas(*alone, "[instance] no session bus (")) << alone->stderrText();
+    alone->writeLine("call zephra/window quit");
+    EXPECT_EQ(alone->waitForExit(), 0) << alone->stderrText();
 }
 
 }  // namespace

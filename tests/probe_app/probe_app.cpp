@@ -109,6 +109,7 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const Engi
 
     auto* container = Glib::wrap(GTK_BOX(context->viewContainer));
     container->append(*Gtk::make_managed<Gtk::Label>("host probe"));
+    context->rootReady(true);
 
     GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onStdin, nullptr);

@@ -35,6 +35,7 @@ public:
     static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = patience);
 
     const std::string& stderrText();
+    pid_t pid() const { return pid_; }
 
 private:
     void drain();

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
 
-#include "app/support/after_frame.h"
+#include "app/widgets/after_frame.h"
 #include "app/support/debug_log.h"
 #include "tests/support/fake_web_view.h"
 #include "tests/ui/app/root_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/tabs/script_dialog_card.h"
+#include "app/dialogs/script_dialog_card.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/settings/server_base_dialog.h"
+#include "app/dialogs/server_base_dialog.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/tabs/spec_url_callout.h"
+#include "app/tab_strip/spec_url_callout.h"
 
 #include <gdkmm/clipboard.h>
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include <gtkmm/stylecontext.h>
 #include <gtkmm/window.h>
 
-#include "app/tabs/tab_strip.h"
-#include "app/tabs/tab_strip_style.h"
+#include "app/tab_strip/tab_strip.h"
+#include "app/tab_strip/tab_strip_style.h"
 #include "app/theme/application_theme.h"
 #include "app/theme/theme_stylesheet.h"
 #include "tests/support/gtk_pump.h"

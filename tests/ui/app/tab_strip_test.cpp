@@ -1,9 +1,9 @@
-#include "app/tabs/tab_strip.h"
+#include "app/tab_strip/tab_strip.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/adjustment.h>
 
-#include "app/tabs/window_controls.h"
+#include "app/tab_strip/window_controls.h"
 #include "tests/ui/app/tab_strip_fixture.h"
 
 namespace zephra::app {

@@ -2,7 +2,7 @@
 // holds it.
 #include <gtest/gtest.h>
 
-#include "app/settings/server_base_dialog.h"
+#include "app/dialogs/server_base_dialog.h"
 #include "tests/support/widget_lookup.h"
 #include "tests/ui/app/shell_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/mcp/local_config_fs.h"
+#include "app/mcp_config/local_config_fs.h"
 #include "tests/support/temp_dir.h"
 
 namespace zephra::app {

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/mcp/local_config_fs.h"
+#include "app/mcp_config/local_config_fs.h"
 #include "app/mcp/mcp_installer.h"
 #include "helper_process.h"
 #include "temp_folder.h"

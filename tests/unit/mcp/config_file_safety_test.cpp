@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/mcp/config_writer.h"
-#include "app/mcp/local_config_fs.h"
+#include "app/mcp_config/config_writer.h"
+#include "app/mcp_config/local_config_fs.h"
 #include "helper_process.h"
 #include "temp_folder.h"
 

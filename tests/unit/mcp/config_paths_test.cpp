@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/mcp/config_env.h"
-#include "app/mcp/config_targets.h"
+#include "app/mcp_config/config_env.h"
+#include "app/mcp_config/config_targets.h"
 #include "app/mcp/mcp_url.h"
 #include "app/settings/build_settings.h"
 

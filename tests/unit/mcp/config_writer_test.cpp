@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/mcp/config_writer.h"
-#include "app/mcp/local_config_fs.h"
+#include "app/mcp_config/config_writer.h"
+#include "app/mcp_config/local_config_fs.h"
 #include "temp_folder.h"
 
 namespace zephra::app::mcp {

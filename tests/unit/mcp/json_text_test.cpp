@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/mcp/encode_config.h"
-#include "app/mcp/json_tape.h"
-#include "app/mcp/non_standard_json.h"
+#include "app/mcp_config/encode_config.h"
+#include "app/mcp_config/json_tape.h"
+#include "app/mcp_config/non_standard_json.h"
 
 namespace zephra::app::mcp {
 namespace {

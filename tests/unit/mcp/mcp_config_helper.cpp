@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/mcp/local_config_fs.h"
+#include "app/mcp_config/local_config_fs.h"
 #include "app/mcp/mcp_installer.h"
 
 using namespace zephra::app::mcp;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/mcp/local_config_fs.h"
+#include "app/mcp_config/local_config_fs.h"
 #include "app/mcp/mcp_installer.h"
 #include "app/settings/build_settings.h"
 #include "temp_folder.h"

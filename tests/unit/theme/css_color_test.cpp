@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/unit/theme/color_printer.h"
+#include "tests/unit/color/color_printer.h"
 
 namespace zephra::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/unit/theme/color_printer.h"
+#include "tests/unit/color/color_printer.h"
 
 namespace zephra::app {
 namespace {

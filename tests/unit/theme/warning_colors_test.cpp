@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/theme/application_theme.h"
-#include "tests/unit/theme/color_printer.h"
+#include "tests/unit/color/color_printer.h"
 
 namespace zephra::app {
 namespace {

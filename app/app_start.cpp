@@ -1,0 +1,135 @@
+#include "app/app_start.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <memory>
+
+#include "app/main/mcp_entry_actions.h"
+#include "app/main/root_navigator.h"
+#include "app/main/startup_actions.h"
+#include "app/main/web_shell_page.h"
+#include "app/main/zephra_clients_app.h"
+#include "app/mcp/mcp_pill.h"
+#include "app/settings/server_config.h"
+#include "app/support/debug_log.h"
+#include "app/support/scheduler.h"
+#include "app/support/task.h"
+#include "app/tab_strip/tab_strip_style.h"
+#include "app/tray/system_theme_channel.h"
+#include "app/tray/tray_bootstrap.h"
+#include "app/tray/tray_service.h"
+#include "app/window/native_window_controller.h"
+#include "channel/engine_context.h"
+#include "plugins/deep_links/deep_link_receiver.h"
+#include "plugins/preferences/preference_store.h"
+#include "plugins/tray/tray_icon.h"
+#include "plugins/url_launcher/url_launcher.h"
+#include "plugins/web_view/web_view.h"
+
+namespace zephra::app {
+namespace {
+
+// What start-up creates lives until the process ends: widgets the host's window finalises
+// late may still reach it.
+struct Runtime {
+    channel::BinaryMessenger* messenger = nullptr;
+    plugins::web_view::WebViewFacility* webViews = nullptr;
+    plugins::url_launcher::UrlLauncher* urlLauncher = nullptr;
+    plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<ServerConfig> config;
+    RootNavigator rootContextKey;
+    McpEntryActions mcpActions;
+    std::unique_ptr<NativeWindowController> window;
+    std::unique_ptr<TrayService> tray;
+    std::unique_ptr<SystemThemeChannel> systemTheme;
+    std::unique_ptr<TrayBootstrap> trayBootstrap;
+    GtkWidget* viewContainer = nullptr;
+    std::function<void(bool built)> rootReady;
+    ZephraClientsApp* root = nullptr;
+    bool stopped = false;
+};
+
+Runtime* runtime = nullptr;
+
+template <typename T>
+T* facility(const EngineContext& context, const char* name) {
+    for (const auto& f : context.facilities) {
+        if (f.name == name) return static_cast<T*>(f.instance);
+    }
+    return nullptr;
+}
+
+Gtk::Widget* buildHome(ZephraClientsApp& root) {
+    if (!runtime->webViews) {
+        // A host without web views can show nothing of the service.
+        auto* placeholder = Gtk::make_managed<Gtk::Label>("Zephra AI needs a web view to show its pages.");
+        placeholder->set_hexpand(true);
+        placeholder->set_vexpand(true);
+        return placeholder;
+    }
+    return Gtk::make_managed<WebShellPage>(root.config(), root.theme(), root.mcpActions(),
+                                           PageServices{*runtime->messenger, *runtime->webViews, runtime->urlLauncher,
+                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window, runtime->appLinks});
+}
+
+// The root goes up once the tray is set up: start-up waits for it.
+Task<void> buildRootAfterTray() {
+    co_await runtime->trayBootstrap->initialize();
+    if (runtime->stopped) co_return;
+    bool built = false;
+    try {
+        auto* root = Gtk::make_managed<ZephraClientsApp>(*runtime->config, runtime->mcpActions, runtime->rootContextKey,
+                                                         *runtime->scheduler, buildHome,
+                                                         std::string(tabStripStyleRules()) + mcpPillStyleRules());
+        Glib::wrap(GTK_BOX(runtime->viewContainer))->append(*root);
+        runtime->root = root;
+        built = true;
+    } catch (const std::exception& error) {
+        debugLog(std::string("[app] building the root failed: ") + error.what());
+    } catch (...) {
+        debugLog("[app] building the root failed: unknown exception");
+    }
+    if (runtime->rootReady) runtime->rootReady(built);
+}
+
+}  // namespace
+
+bool startApplication(const EngineContext* context) {
+    if (!context || !context->viewContainer || !context->messenger) return false;
+    runtime = new Runtime;
+    runtime->messenger = context->messenger;
+    runtime->webViews = facility<plugins::web_view::WebViewFacility>(*context, plugins::web_view::facilityName);
+    runtime->urlLauncher = facility<plugins::url_launcher::UrlLauncher>(*context, plugins::url_launcher::facilityName);
+    runtime->appLinks = facility<plugins::deep_links::DeepLinkReceiver>(*context, plugins::deep_links::facilityName);
+    runtime->scheduler = makeGlibScheduler();
+
+    runtime->config = loadServerConfigOrDefault(plugins::PreferenceStore::defaultPath());
+    runtime->window = std::make_unique<NativeWindowController>(*context->messenger);
+    runtime->tray = std::make_unique<TrayService>(
+        *runtime->window, [] { return runSettingsAction(*runtime->window, runtime->rootContextKey, *runtime->config); },
+        [] { return runMcpAction(*runtime->window, runtime->mcpActions); });
+    runtime->systemTheme = std::make_unique<SystemThemeChannel>(*context->messenger);
+    runtime->systemTheme->listen();
+    runtime->trayBootstrap = std::make_unique<TrayBootstrap>(
+        *runtime->tray, *runtime->systemTheme, facility<plugins::tray::TrayIcon>(*context, plugins::tray::facilityName));
+    runtime->viewContainer = context->viewContainer;
+    runtime->rootReady = context->rootReady;
+    buildRootAfterTray().detach();
+    return true;
+}
+
+void stopApplication() {
+    if (!runtime || std::exchange(runtime->stopped, true)) return;
+    // The page and its views go before the messenger and the facilities do, unless GTK
+    // still holds the root (a pointer over it, say); then it goes with the window, and
+    // what it reaches stays: the runtime is never freed.
+    if (runtime->root) {
+        if (auto* box = dynamic_cast<Gtk::Box*>(runtime->root->get_parent())) box->remove(*runtime->root);
+        runtime->root = nullptr;
+    }
+    runtime->rootReady = nullptr;
+}
+
+}  // namespace zephra::app

@@ -1,9 +1,0 @@
-#include "app/theme/tonal_palette.h"
-
-#include "app/theme/hct_solver.h"
-
-namespace zephra::app {
-
-Color TonalPalette::tone(double tone) const { return solveHct(hue_, chroma_, tone); }
-
-}  // namespace zephra::app

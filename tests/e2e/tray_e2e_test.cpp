@@ -1,0 +1,175 @@
+// The tray icon of the real program as a desktop's tray shows it: registration, the menu and
+// its actions, clicks, the unread overlay, and what closing the window means with and
+// without a tray on the desktop.
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <signal.h>
+
+#include <fstream>
+#include <set>
+
+#include "tests/e2e/program_fixture.h"
+#include "tests/support/fake_status_notifier_watcher.h"
+#include "tests/support/fake_tray_host.h"
+#include "tests/support/program_window.h"
+#include "tests/support/x11_windows.h"
+
+namespace zephra::testing {
+namespace {
+
+constexpr const char* windowTitle = "Zephra AI";
+
+// Processes whose parent is `parent`: the client's web, network and helper processes.
+std::set<pid_t> childrenOf(pid_t parent) {
+    std::set<pid_t> children;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent && state != 'Z') {
+            children.insert(pid);
+        }
+    }
+    if (proc) closedir(proc);
+    return children;
+}
+
+bool gone(pid_t pid) { return kill(pid, 0) != 0; }
+
+struct TrayTest : ProgramTest {
+    FakeStatusNotifierWatcher watcher;
+    X11Display display;
+
+    std::unique_ptr<FakeTrayHost> startWithTray() {
+        EXPECT_TRUE(watcher.start());
+        seedBaseUrl(base());
+        startClient();
+        EXPECT_TRUE(awaitLog("[wv] loadStop: "));
+        if (!watcher.waitForItems(1)) return nullptr;
+        return std::make_unique<FakeTrayHost>(watcher.items().front());
+    }
+
+    bool windowViewable() {
+        auto window = display.findByTitle(windowTitle);
+        return window && display.isViewable(*window);
+    }
+    bool awaitWindowViewable(bool viewable) {
+        return ChildProcess::pumpUntil([&] { return windowViewable() == viewable; });
+    }
+    void closeWindow() {
+        auto window = display.findByTitle(windowTitle);
+        ASSERT_TRUE(window);
+        display.requestClose(*window);
+    }
+    int entryId(FakeTrayHost& tray, const std::string& label) {
+        auto layout = tray.menuLayout();
+        if (!layout) return -1;
+        for (const auto& entry : layout->entries) {
+            if (entry.label == label) return entry.id;
+        }
+        return -1;
+    }
+};
+
+TEST_F(TrayTest, IconCarriesTheMenuOfTheProgram) {
+    auto tray = startWithTray();
+    ASSERT_TRUE(tray && tray->connected());
+    EXPECT_EQ(tray->stringProperty("Title"), "Zephra AI");
+    EXPECT_EQ(tray->stringProperty("Status"), "Active");
+    EXPECT_EQ(tray->boolProperty("ItemIsMenu"), false);
+    EXPECT_FALSE(tray->pixmapProperty("IconPixmap").empty());
+
+    auto layout = tray->menuLayout();
+    ASSERT_TRUE(layout);
+    std::vector<std::string> labels;
+    for (const auto& entry : layout->entries) labels.push_back(entry.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Show Zephra AI", "Install Zephra MCP\xE2\x80\xA6", "Server Base URL\xE2\x80\xA6",
+                                                "Quit Zephra AI"}));
+}
+
+TEST_F(TrayTest, ClosingHidesAndTheIconOrItsShowEntryBringsTheWindowBack) {
+    auto tray = startWithTray();
+    ASSERT_TRUE(tray && tray->connected());
+    ASSERT_TRUE(awaitWindowViewable(true));
+
+    closeWindow();
+    ASSERT_TRUE(awaitWindowViewable(false));
+    EXPECT_TRUE(client->running());
+    EXPECT_TRUE(tray->activate());
+    EXPECT_TRUE(awaitWindowViewable(true));
+
+    closeWindow();
+    ASSERT_TRUE(awaitWindowViewable(false));
+    EXPECT_TRUE(tray->secondaryActivate());
+    EXPECT_TRUE(awaitWindowViewable(true));
+
+    closeWindow();
+    ASSERT_TRUE(awaitWindowViewable(false));
+    EXPECT_TRUE(tray->clicked(entryId(*tray, "Show Zephra AI")));
+    EXPECT_TRUE(awaitWindowViewable(true));
+}
+
+TEST_F(TrayTest, QuitFromTheMenuEndsTheProgramAndItsWebProcesses) {
+    auto tray = startWithTray();
+    ASSERT_TRUE(tray && tray->connected());
+    const auto helpers = childrenOf(client->pid());
+    EXPECT_FALSE(helpers.empty()) << "the web view runs in processes of its own";
+
+    EXPECT_TRUE(tray->clicked(entryId(*tray, "Quit Zephra AI")));
+    EXPECT_EQ(client->waitForExit(), 0);
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] {
+        for (pid_t pid : helpers) {
+            if (!gone(pid)) return false;
+        }
+        return true;
+    })) << "a web process outlived the program";
+}
+
+TEST_F(TrayTest, WithoutATrayClosingQuitsAndWithOneItHidesAgain) {
+    seedBaseUrl(base());
+    startClient();
+    ASSERT_TRUE(awaitLog("[tray] no StatusNotifierWatcher"));
+    ASSERT_TRUE(awaitWindowViewable(true));
+
+    // A tray that starts later takes the icon; from then on closing only hides.
+    ASSERT_TRUE(watcher.start());
+    ASSERT_TRUE(watcher.waitForItems(1));
+    closeWindow();
+    ASSERT_TRUE(awaitWindowViewable(false));
+    EXPECT_TRUE(client->running());
+
+    // The tray goes away: nothing could bring a hidden window back, so closing quits.
+    FakeTrayHost tray(watcher.items().front());
+    watcher.stop();
+    EXPECT_TRUE(tray.activate());
+    ASSERT_TRUE(awaitWindowViewable(true));
+    closeWindow();
+    EXPECT_EQ(client->waitForExit(), 0);
+}
+
+TEST_F(TrayTest, UnreadTotalShowsAsTheIconsOverlay) {
+    ASSERT_TRUE(watcher.start());
+    const std::string counting = playgroundPath({{"setBadge", R"([{"count":5}])"}});
+    seedBaseUrl(baseVia(server, "/playground?open=" + uriEscape(counting)));
+    startClient();
+    ASSERT_TRUE(watcher.waitForItems(1));
+    FakeTrayHost tray(watcher.items().front());
+    ASSERT_TRUE(tray.connected());
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return !tray.pixmapProperty("OverlayIconPixmap").empty(); }));
+
+    // Closing the counting tab (the active one) brings the total to 0.
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_w);
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return tray.pixmapProperty("OverlayIconPixmap").empty(); }));
+}
+
+}  // namespace
+}  // namespace zephra::testing
