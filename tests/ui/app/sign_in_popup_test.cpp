@@ -69,7 +69,7 @@ TEST_F(SignInPopupTest, SignInWindowOpensTheModalPopupAndIsAnsweredWhenItCloses)
     ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(popup()->gobj()), GTK_WIDGET(popup()->gobj()), &box));
     EXPECT_EQ(box.size.width, signInPopupWidth);
     EXPECT_EQ(box.size.height, signInPopupHeight);
-    EXPECT_TRUE(popup()->has_focus() || popupWidget->has_focus()) << "the keys did not go to the sign-in page";
+    EXPECT_EQ(f.window.get_focus(), popupWidget) << "the keys did not go to the sign-in page";
     EXPECT_NE(findLabel(*popup(), "Sign in"), nullptr);
     EXPECT_EQ(popup()->closeButton().get_tooltip_text(), "Close");
     EXPECT_TRUE(popupWidget->is_ancestor(*popup()));
