@@ -1,6 +1,9 @@
 // zephra: links in the real program: a link given at start opens in the first tab once its
-// view exists, under the stored server base URL.
+// view exists, under the stored server base URL; a later launch's link opens in the running
+// window's active tab and brings the hidden window back.
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/fake_status_notifier_watcher.h"
+#include "tests/support/x11_windows.h"
 
 namespace zephra::testing {
 namespace {
@@ -23,6 +26,33 @@ TEST_F(DeepLinksTest, ALinkThatNamesNoPageLeavesTheHomePage) {
     startClient({"zephra://"});
     EXPECT_TRUE(awaitLog("[deeplink] resolve(zephra://, base=" + base() + ") => null\n"));
     EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
+}
+
+TEST_F(DeepLinksTest, ALaterLaunchsLinkOpensInTheRunningWindowAndBringsItForward) {
+    // With a tray icon, closing hides the window instead of quitting.
+    FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    seedBaseUrl(base());
+    startClient();
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
+    ASSERT_TRUE(watcher.waitForItems(1));
+    X11Display x;
+    ASSERT_TRUE(x.ok());
+    std::optional<Window> window;
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    x.requestClose(*window);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
+        auto current = x.findByTitle("Zephra AI");
+        return !current || !x.isViewable(*current);
+    })) << "the window did not hide";
+
+    const std::string link = "zephra://acme/payments/specs/7";
+    ChildProcess second({ZEPHRA_BINARY, link}, clientEnvironment());
+    EXPECT_EQ(second.waitForExit(), 0) << second.stderrText();
+    EXPECT_TRUE(awaitLog("[deeplink] stream event: " + link + "\n"));
+    EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/acme/payments/specs/7\n"));
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }))
+        << "the window stayed hidden";
 }
 
 }  // namespace

@@ -162,11 +162,14 @@ TEST_F(TrayTest, UnreadTotalShowsAsTheIconsOverlay) {
     ASSERT_TRUE(watcher.waitForItems(1));
     FakeTrayHost tray(watcher.items().front());
     ASSERT_TRUE(tray.connected());
+    // The playground opens the counting page on a click, as a page may open a window only then.
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/playground?open="));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.click(12, window.size().height / 2);  // the page margin, away from its buttons
     EXPECT_TRUE(ChildProcess::pumpUntil([&] { return !tray.pixmapProperty("OverlayIconPixmap").empty(); }));
 
     // Closing the counting tab (the active one) brings the total to 0.
-    ProgramWindow window(windowTitle);
-    ASSERT_TRUE(window.ok());
     window.pressKeys({XK_Control_L}, XK_w);
     EXPECT_TRUE(ChildProcess::pumpUntil([&] { return tray.pixmapProperty("OverlayIconPixmap").empty(); }));
 }
