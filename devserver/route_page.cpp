@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "devserver/html_template.h"
+#include "devserver/page_layout.h"
 #include "devserver/page_resource.h"
 #include "devserver/spec_path.h"
 #include "devserver/via_url.h"
@@ -39,11 +40,29 @@ Response fromResource(const PageResource& resource, unsigned status = 200) {
     return response;
 }
 
+Response pageMissing() { return {500, "text/plain; charset=utf-8", "Page missing from the build.\n", {}}; }
+
+Response filled(PageResource resource, const std::map<std::string, std::string>& values, unsigned status) {
+    // After the layout, so the page's title can hold placeholders too.
+    if (!values.empty()) resource.body = fillTemplate(resource.body, values);
+    return fromResource(resource, status);
+}
+
+// A page file in the shared layout (devserver/page_layout.h).
 Response page(std::string_view name, const std::map<std::string, std::string>& values = {}, unsigned status = 200) {
     auto resource = pageResource(name);
-    if (!resource) return {500, "text/plain; charset=utf-8", "Page missing from the build.\n", {}};
-    if (!values.empty()) resource->body = fillTemplate(resource->body, values);
-    return fromResource(*resource, status);
+    const auto layout = pageResource("layout.html");
+    if (!resource || !layout) return pageMissing();
+    auto document = inLayout(layout->body, resource->body);
+    if (!document) return pageMissing();
+    resource->body = std::move(*document);
+    return filled(std::move(*resource), values, status);
+}
+
+// A page file that is a whole document of its own.
+Response wholeDocument(std::string_view name, const std::map<std::string, std::string>& values) {
+    auto resource = pageResource(name);
+    return resource ? filled(std::move(*resource), values, 200) : pageMissing();
 }
 
 Response notFound(const std::string& path) { return page("not_found.html", {{"path", path}}, 404); }
@@ -102,7 +121,8 @@ std::optional<Response> viaPage(const std::string& path) {
     if (!std::regex_match(path, match, viaPath)) return std::nullopt;
     const auto target = decodeBase64Url(match[1].str());
     if (!target || !acceptableViaTarget(*target)) return notFound(path);
-    return page("via.html", {{"target", *target}});
+    // A bare step on the way, without the pages' stylesheet and script.
+    return wholeDocument("via.html", {{"target", *target}});
 }
 
 // Other pages of such a base URL ("<base>/settings/…") are this server's own pages.

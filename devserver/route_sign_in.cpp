@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "devserver/html_template.h"
+#include "devserver/page_layout.h"
 #include "devserver/page_resource.h"
 
 namespace zephra::devserver {
@@ -14,10 +15,15 @@ namespace {
 // A code the stand-in hands back; the app takes any.
 constexpr const char* demoCode = "demo-code";
 
-Response htmlPage(std::string_view name, const std::map<std::string, std::string>& values) {
+// `inLayout`: the app's pages share its layout; the stand-in's page, on another origin, is a
+// whole document of its own.
+Response htmlPage(std::string_view name, const std::map<std::string, std::string>& values, bool inAppLayout = true) {
     auto resource = pageResource(name);
-    if (!resource) return {500, "text/plain; charset=utf-8", "Page missing from the build.\n", {}};
-    Response response{200, resource->contentType, fillTemplate(resource->body, values), {}};
+    const auto layout = pageResource("layout.html");
+    std::optional<std::string> document;
+    if (resource && layout) document = inAppLayout ? inLayout(layout->body, resource->body) : resource->body;
+    if (!document) return {500, "text/plain; charset=utf-8", "Page missing from the build.\n", {}};
+    Response response{200, resource->contentType, fillTemplate(*document, values), {}};
     response.headers.emplace_back("Cache-Control", "no-store");
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
     return response;
@@ -78,7 +84,8 @@ Response routeSignInStandIn(const Request& request) {
         if (!acceptableReturn(returnUrl)) return plain(400, "Unknown return address.\n");
     }
     if (request.path == "/authorize") {
-        return htmlPage("sign_in_stand_in.html", {{"returnUrl", returnUrl}, {"auto", queryValue(request, "auto")}});
+        return htmlPage("sign_in_stand_in.html", {{"returnUrl", returnUrl}, {"auto", queryValue(request, "auto")}},
+                        /*inAppLayout=*/false);
     }
     if (request.path == "/authorize/continue") {
         const std::string location = returnUrl + "?code=" + demoCode;

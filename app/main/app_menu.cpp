@@ -8,6 +8,8 @@ constexpr const char* serverBaseMenuItem = "Server Base URL\u2026";
 constexpr const char* checkForUpdatesMenuItem = "Check for Updates\u2026";
 constexpr const char* serverBaseAction = "server-base-url";
 constexpr const char* checkForUpdatesAction = "check-for-updates";
+constexpr const char* quitMenuItem = "Quit Zephra AI";
+constexpr const char* quitAction = "quit";
 
 Glib::RefPtr<Gio::Menu> itemsNaming(const std::string& prefix) {
     auto items = Gio::Menu::create();
@@ -15,6 +17,9 @@ Glib::RefPtr<Gio::Menu> itemsNaming(const std::string& prefix) {
     serverItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(AppMenu::serverBaseAccel));
     items->append_item(serverItem);
     items->append(checkForUpdatesMenuItem, prefix + "." + checkForUpdatesAction);
+    auto quitItem = Gio::MenuItem::create(quitMenuItem, prefix + "." + quitAction);
+    quitItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(AppMenu::quitAccel));
+    items->append_item(quitItem);
     return items;
 }
 
@@ -43,6 +48,7 @@ AppMenu::~AppMenu() {
     if (!application_) return;
     application_->remove_action(serverBaseAction);
     application_->remove_action(checkForUpdatesAction);
+    application_->remove_action(quitAction);
     application_->set_menubar(applicationMenuBefore_);
 }
 
@@ -55,6 +61,10 @@ void AppMenu::addActions(Gio::ActionMap& map) {
     });
     updates->set_enabled(static_cast<bool>(actions_.checkForUpdates));
     updateActions_.push_back(updates);
+    auto quit = map.add_action(quitAction, [this] {
+        if (actions_.quit) actions_.quit();
+    });
+    quit->set_enabled(static_cast<bool>(actions_.quit));
 }
 
 void AppMenu::setCheckForUpdates(std::function<void()> run) {

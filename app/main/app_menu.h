@@ -16,6 +16,7 @@ namespace zephra::app {
 struct AppMenuActions {
     std::function<void()> serverBaseUrl;
     std::function<void()> checkForUpdates;  // null: shown disabled
+    std::function<void()> quit;             // null: shown disabled
 };
 
 class AppMenu {
@@ -36,6 +37,7 @@ public:
     static constexpr const char* actionPrefix = "page";
     // Shown next to "Server Base URL…"; the window's own shortcut runs it.
     static constexpr const char* serverBaseAccel = "<Control>comma";
+    static constexpr const char* quitAccel = "<Control>q";
 
 private:
     void addActions(Gio::ActionMap& map);

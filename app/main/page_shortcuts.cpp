@@ -9,9 +9,9 @@ namespace zephra::app {
 void installPageShortcuts(Gtk::Widget& page, TabsController& tabs, const ModalHost& dialogs, PageShortcutActions actions) {
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
-    auto add = [&](const char* trigger, std::function<void()> run) {
-        auto action = Gtk::CallbackAction::create([&dialogs, run](Gtk::Widget&, const Glib::VariantBase&) {
-            if (dialogs.modalOpen()) return false;
+    auto add = [&](const char* trigger, std::function<void()> run, bool evenInDialogs = false) {
+        auto action = Gtk::CallbackAction::create([&dialogs, run, evenInDialogs](Gtk::Widget&, const Glib::VariantBase&) {
+            if (dialogs.modalOpen() && !evenInDialogs) return false;
             run();
             return true;
         });
@@ -31,6 +31,7 @@ void installPageShortcuts(Gtk::Widget& page, TabsController& tabs, const ModalHo
     add("<Control>Tab", [step] { step(1); });
     add("<Control><Shift>Tab|<Control><Shift>ISO_Left_Tab", [step] { step(-1); });
     add("<Alt>Left", actions.goBack);
+    add(AppMenu::quitAccel, actions.quit, true);
     page.add_controller(shortcuts);
 }
 

@@ -14,6 +14,7 @@ struct PageShortcutActions {
     std::function<void()> openSettings;  // Ctrl+Comma
     std::function<void()> popupMenu;     // F10
     std::function<void()> goBack;        // Alt+Left
+    std::function<void()> quit;          // Ctrl+Q, also while a dialog is open
 };
 
 // Also Ctrl+T, Ctrl+W, Ctrl+Tab and Ctrl+Shift+Tab on the tabs.

@@ -64,7 +64,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     append(*webViewHost_);
 
     // "Check for Updates…" stays disabled until there is an update service to ask.
-    appMenu_ = std::make_unique<AppMenuPopup>(*this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, nullptr});
+    const auto quit = [this] { services_.window.quit().detach(); };
+    appMenu_ = std::make_unique<AppMenuPopup>(*this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, nullptr, quit});
     installPageShortcuts(*this, *_tabs, services_.navigator,
                          PageShortcutActions{
                              [this] { _openSettings().detach(); },
@@ -72,6 +73,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
                              [this] {
                                  if (webViewHost_) webViewHost_->goBackActive().detach();
                              },
+                             quit,
                          });
     _followActiveTabWithFocus();
 

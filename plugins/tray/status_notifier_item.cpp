@@ -166,6 +166,8 @@ void StatusNotifierItem::registerWith(const std::string& watcherOwner) {
             // A watcher that has gone or been replaced meanwhile is handled by its own name events.
             if (self->watcherOwner_ == pending->owner) {
                 if (error) self->log(std::string("[tray] the StatusNotifierWatcher refused the icon: ") + error->message);
+                // Said once per registration: from here on closing the window only hides it.
+                if (!error && !self->registered_) self->log("[tray] the icon is in the desktop's tray");
                 self->setRegistered(!error);
             }
             if (error) g_error_free(error);

@@ -119,7 +119,7 @@ TEST_F(TrayBusTest, RegistersItsOwnBusNameWithTheWatcher) {
     EXPECT_EQ(service.rfind(prefix, 0), 0u) << service;
     EXPECT_GT(service.size(), prefix.size());
     EXPECT_EQ(registeredChanges, std::vector<bool>{true});
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(logLines, std::vector<std::string>{"[tray] the icon is in the desktop's tray"});
 }
 
 TEST_F(TrayBusTest, PublishesEveryItemAndMenuProperty) {
@@ -360,7 +360,8 @@ TEST_F(TrayBusTest, WithoutAWatcherItSaysSoOnceAndRegistersWhenOneStarts) {
     ASSERT_TRUE(watcher.waitForItems(1));
     ASSERT_TRUE(pumpUntil([&] { return tray->registered(); }));
     EXPECT_EQ(registeredChanges, std::vector<bool>{true});
-    EXPECT_EQ(logLines.size(), 1u);
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logLines[1], "[tray] the icon is in the desktop's tray");
 }
 
 TEST_F(TrayBusTest, TheItemLeavesTheWatcherWhenTheFacilityGoes) {

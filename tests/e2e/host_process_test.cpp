@@ -7,6 +7,7 @@
 #include "tests/e2e/fake_instance_owner.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_settings_portal.h"
+#include "tests/support/fake_status_notifier_watcher.h"
 #include "tests/support/x11_windows.h"
 
 namespace zephra::testing {
@@ -24,6 +25,14 @@ struct HostProcessTest : ::testing::Test {
         fs::copy_file(ZEPHRA_HOST_BINARY, install + "/zephra-ai");
         fs::permissions(install + "/zephra-ai", fs::perms::owner_all);
         fs::copy_file(ZEPHRA_PROBE_APP, install + "/data/libzephra-app.so");
+        fs::copy(ZEPHRA_APP_ASSETS, install + "/data/assets", fs::copy_options::recursive);
+    }
+
+    // A desktop with a tray: closing then hides the window instead of quitting.
+    void startWithTray(FakeStatusNotifierWatcher& watcher) {
+        ASSERT_TRUE(watcher.start());
+        start();
+        ASSERT_TRUE(awaitStderr(*host, "[tray] the icon is in the desktop's tray")) << host->stderrText();
     }
 
     void start(std::vector<std::string> args = {}) {
@@ -67,7 +76,8 @@ TEST_F(HostProcessTest, ArgumentsReachTheApplicationWithoutTheProgramPath) {
 }
 
 TEST_F(HostProcessTest, CloseHidesShowRestoresQuitEndsWithExitCodeZero) {
-    start();
+    FakeStatusNotifierWatcher watcher;
+    startWithTray(watcher);
     X11Display x;
     ASSERT_TRUE(x.ok());
     std::optional<Window> window;
@@ -92,6 +102,17 @@ TEST_F(HostProcessTest, CloseHidesShowRestoresQuitEndsWithExitCodeZero) {
     EXPECT_TRUE(host->running());
 
     host->writeLine("call zephra/window quit");
+    EXPECT_TRUE(host->waitForPrefix("shutdown"));
+    EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
+}
+
+TEST_F(HostProcessTest, WithoutATrayClosingEndsTheProgram) {
+    start();
+    X11Display x;
+    ASSERT_TRUE(x.ok());
+    std::optional<Window> window;
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    x.requestClose(*window);
     EXPECT_TRUE(host->waitForPrefix("shutdown"));
     EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
 }
@@ -168,7 +189,8 @@ TEST_F(HostProcessTest, DesktopColorSchemeDrivesTheTaskbarTheme) {
 }
 
 TEST_F(HostProcessTest, SecondLaunchHandsItsArgumentsToTheRunningOneAndBringsItsHiddenWindowBack) {
-    start();
+    FakeStatusNotifierWatcher watcher;
+    startWithTray(watcher);
     X11Display x;
     ASSERT_TRUE(x.ok());
     std::optional<Window> window;

@@ -18,6 +18,8 @@ namespace zephra::testing {
 namespace {
 
 constexpr const char* windowTitle = "Zephra AI";
+// The client knows its icon is shown (and closing only hides) once it says so.
+constexpr const char* registeredLine = "[tray] the icon is in the desktop's tray";
 
 // Processes whose parent is `parent`: the client's web, network and helper processes.
 std::set<pid_t> childrenOf(pid_t parent) {
@@ -52,7 +54,7 @@ struct TrayTest : ProgramTest {
         seedBaseUrl(base());
         startClient();
         EXPECT_TRUE(awaitLog("[wv] loadStop: "));
-        if (!watcher.waitForItems(1)) return nullptr;
+        if (!watcher.waitForItems(1) || !awaitLog(registeredLine)) return nullptr;
         return std::make_unique<FakeTrayHost>(watcher.items().front());
     }
 
@@ -132,6 +134,15 @@ TEST_F(TrayTest, QuitFromTheMenuEndsTheProgramAndItsWebProcesses) {
     })) << "a web process outlived the program";
 }
 
+TEST_F(TrayTest, CtrlQQuitsEvenWhileATrayCouldKeepItRunning) {
+    auto tray = startWithTray();
+    ASSERT_TRUE(tray && tray->connected());
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_q);
+    EXPECT_EQ(client->waitForExit(), 0);
+}
+
 TEST_F(TrayTest, WithoutATrayClosingQuitsAndWithOneItHidesAgain) {
     seedBaseUrl(base());
     startClient();
@@ -141,6 +152,7 @@ TEST_F(TrayTest, WithoutATrayClosingQuitsAndWithOneItHidesAgain) {
     // A tray that starts later takes the icon; from then on closing only hides.
     ASSERT_TRUE(watcher.start());
     ASSERT_TRUE(watcher.waitForItems(1));
+    ASSERT_TRUE(awaitLog(registeredLine));
     closeWindow();
     ASSERT_TRUE(awaitWindowViewable(false));
     EXPECT_TRUE(client->running());
@@ -148,7 +160,7 @@ TEST_F(TrayTest, WithoutATrayClosingQuitsAndWithOneItHidesAgain) {
     // The tray goes away: nothing could bring a hidden window back, so closing quits.
     FakeTrayHost tray(watcher.items().front());
     watcher.stop();
-    EXPECT_TRUE(tray.activate());
+    EXPECT_TRUE(tray.activate()) << tray.lastError();
     ASSERT_TRUE(awaitWindowViewable(true));
     closeWindow();
     EXPECT_EQ(client->waitForExit(), 0);

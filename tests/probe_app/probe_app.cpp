@@ -14,6 +14,7 @@
 
 #include "channel/engine_context.h"
 #include "channel/method_channel.h"
+#include "plugins/tray/tray_icon.h"
 
 namespace {
 
@@ -105,6 +106,14 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const Engi
             std::cout << "event " << call.method << " " << channel::describe(call.argument) << std::endl;
         });
         eventChannels.push_back(std::move(ch));
+    }
+
+    // A tray icon, as the application puts one up, so that closing hides where a tray runs.
+    for (const auto& facility : context->facilities) {
+        if (facility.name != plugins::tray::facilityName || !facility.instance) continue;
+        static_cast<plugins::tray::TrayIcon*>(facility.instance)->setIcon("assets/tray_icon_light.ico", [](std::optional<std::string> error) {
+            std::cout << (error ? "tray icon failed: " + *error : std::string("tray icon shown")) << std::endl;
+        });
     }
 
     auto* container = Glib::wrap(GTK_BOX(context->viewContainer));

@@ -37,6 +37,7 @@ std::vector<MenuEntry> entriesOf(GMenuModel* items) {
 const std::vector<std::pair<std::string, std::string>> expectedItems{
     {"Server Base URL\u2026", "server-base-url"},
     {"Check for Updates\u2026", "check-for-updates"},
+    {"Quit Zephra AI", "quit"},
 };
 
 void expectItems(GMenuModel* items, const std::string& prefix) {
@@ -47,6 +48,7 @@ void expectItems(GMenuModel* items, const std::string& prefix) {
         EXPECT_EQ(entries[i].action, prefix + "." + expectedItems[i].second);
     }
     EXPECT_EQ(entries[0].accel, "<Control>comma");
+    EXPECT_EQ(entries[2].accel, "<Control>q");
 }
 
 // Both the pop-up and the application's menu bar hold the one "Zephra AI" menu; the
@@ -57,7 +59,8 @@ TEST(AppMenuTest, TheApplicationAndThePopUpCarryTheSameMenu) {
     ASSERT_EQ(Gio::Application::get_default(), application);
     int serverDialogs = 0;
     std::optional<AppMenu> menu;
-    menu.emplace(AppMenuActions{[&] { ++serverDialogs; }, nullptr});
+    int quits = 0;
+    menu.emplace(AppMenuActions{[&] { ++serverDialogs; }, nullptr, [&] { ++quits; }});
 
     auto popup = menu->popupModel();
     ASSERT_EQ(popup->get_n_items(), 1);
@@ -83,8 +86,13 @@ TEST(AppMenuTest, TheApplicationAndThePopUpCarryTheSameMenu) {
     application->activate_action("check-for-updates");
     EXPECT_EQ(checks, 1);
 
+    application->activate_action("quit");
+    menu->widgetActions()->activate_action("quit");
+    EXPECT_EQ(quits, 2);
+
     menu.reset();
     EXPECT_FALSE(application->has_action("server-base-url"));
+    EXPECT_FALSE(application->has_action("quit"));
     EXPECT_FALSE(application->get_menubar());
 }
 

@@ -5,7 +5,7 @@
 #include "app/support/host_call.h"
 #include "channel/engine_context.h"
 #include "channel/messenger_link.h"
-#include "tests/support/manual_main_loop.h"
+#include "tests/support/scripted_host_channel.h"
 
 namespace zephra::app {
 namespace {
@@ -13,31 +13,10 @@ namespace {
 using channel::MethodResult;
 using channel::Value;
 
-enum class HostReply { noHandler, notImplemented, error, value, noValue, malformed };
+using testing::HostReply;
 
-// The host end of the window channel answering every call the same way.
-struct FakeHost {
-    testing::ManualMainLoop loop;
-    channel::MessengerLink link{loop.post()};
-    channel::MethodChannel window{link.hostEnd(), windowChannelName};
-    std::vector<std::string> calls;
-
-    void answer(HostReply reply, Value value = {}) {
-        if (reply == HostReply::noHandler) return window.clearHandler();
-        if (reply == HostReply::malformed) {
-            link.hostEnd().setHandler(windowChannelName, [](const channel::Bytes&, channel::BinaryResponder r) { r({9, 9}); });
-            return;
-        }
-        window.setHandler([this, reply, value](const channel::MethodCall& call, channel::MethodResponder& r) {
-            calls.push_back(call.method);
-            switch (reply) {
-                case HostReply::notImplemented: return r.notImplemented();
-                case HostReply::error: return r.error("boom", "host failed");
-                case HostReply::value: return r.success(value);
-                default: return r.success();
-            }
-        });
-    }
+struct FakeHost : testing::ScriptedHostChannel {
+    FakeHost() : ScriptedHostChannel(windowChannelName) {}
 };
 
 template <typename T>
@@ -94,6 +73,20 @@ TEST(NativeWindowController, EachOperationSendsItsOwnMethod) {
     host.loop.runAll();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"show", "quit", "close", "minimize", "maximizeRestore", "startDrag",
                                                     "isMaximized", "customFrameActive"}));
+}
+
+TEST(NativeWindowController, KeepsWhatTheHostLastSaidOfTheMaximizedState) {
+    FakeHost host;
+    NativeWindowController controller(host.link.appEnd());
+    int heard = 0;
+    const auto listener = controller.reportedMaximized().addListener([&] { ++heard; });
+    for (const Value& argument : {Value(true), Value(true), Value("yes"), Value(false)}) {
+        host.send("windowStateChanged", argument);
+    }
+    host.send("somethingElse", Value(true));
+    EXPECT_FALSE(controller.reportedMaximized().get());
+    EXPECT_EQ(heard, 2);  // true, then false (a non-boolean counts as not maximized); repeats are no news
+    controller.reportedMaximized().removeListener(listener);
 }
 
 }  // namespace
