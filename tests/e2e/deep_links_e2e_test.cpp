@@ -38,21 +38,17 @@ TEST_F(DeepLinksTest, ALaterLaunchsLinkOpensInTheRunningWindowAndBringsItForward
     ASSERT_TRUE(watcher.waitForItems(1));
     X11Display x;
     ASSERT_TRUE(x.ok());
-    std::optional<Window> window;
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    auto window = x.awaitViewable("Zephra AI");
+    ASSERT_TRUE(window);
     x.requestClose(*window);
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
-        auto current = x.findByTitle("Zephra AI");
-        return !current || !x.isViewable(*current);
-    })) << "the window did not hide";
+    ASSERT_TRUE(x.awaitHidden("Zephra AI")) << "the window did not hide";
 
     const std::string link = "zephra://acme/payments/specs/7";
     ChildProcess second({ZEPHRA_BINARY, link}, clientEnvironment());
     EXPECT_EQ(second.waitForExit(), 0) << second.stderrText();
     EXPECT_TRUE(awaitLog("[deeplink] stream event: " + link + "\n"));
     EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/acme/payments/specs/7\n"));
-    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }))
-        << "the window stayed hidden";
+    EXPECT_TRUE(x.awaitViewable("Zephra AI")) << "the window stayed hidden";
 }
 
 }  // namespace

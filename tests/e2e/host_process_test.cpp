@@ -80,25 +80,18 @@ TEST_F(HostProcessTest, CloseHidesShowRestoresQuitEndsWithExitCodeZero) {
     startWithTray(watcher);
     X11Display x;
     ASSERT_TRUE(x.ok());
-    std::optional<Window> window;
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    auto window = x.awaitViewable("Zephra AI");
+    ASSERT_TRUE(window);
 
-    auto hidden = [&] {
-        auto current = x.findByTitle("Zephra AI");
-        return !current || !x.isViewable(*current);
-    };
     x.requestClose(*window);  // the title bar's close button
-    EXPECT_TRUE(ChildProcess::pumpUntil(hidden));
+    EXPECT_TRUE(x.awaitHidden("Zephra AI"));
     ASSERT_TRUE(host->running()) << host->stderrText();
 
     EXPECT_EQ(call("zephra/window", "show"), "success null");
-    EXPECT_TRUE(ChildProcess::pumpUntil([&] {
-        auto again = x.findByTitle("Zephra AI");
-        return again && x.isViewable(*again);
-    }));
+    EXPECT_TRUE(x.awaitViewable("Zephra AI"));
 
     EXPECT_EQ(call("zephra/window", "close"), "success null");
-    EXPECT_TRUE(ChildProcess::pumpUntil(hidden));
+    EXPECT_TRUE(x.awaitHidden("Zephra AI"));
     EXPECT_TRUE(host->running());
 
     host->writeLine("call zephra/window quit");
@@ -110,8 +103,8 @@ TEST_F(HostProcessTest, WithoutATrayClosingEndsTheProgram) {
     start();
     X11Display x;
     ASSERT_TRUE(x.ok());
-    std::optional<Window> window;
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    auto window = x.awaitViewable("Zephra AI");
+    ASSERT_TRUE(window);
     x.requestClose(*window);
     EXPECT_TRUE(host->waitForPrefix("shutdown"));
     EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
@@ -193,13 +186,10 @@ TEST_F(HostProcessTest, SecondLaunchHandsItsArgumentsToTheRunningOneAndBringsIts
     startWithTray(watcher);
     X11Display x;
     ASSERT_TRUE(x.ok());
-    std::optional<Window> window;
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    auto window = x.awaitViewable("Zephra AI");
+    ASSERT_TRUE(window);
     x.requestClose(*window);
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
-        auto current = x.findByTitle("Zephra AI");
-        return !current || !x.isViewable(*current);
-    }));
+    ASSERT_TRUE(x.awaitHidden("Zephra AI"));
 
     auto second = launch({"zephra://open?x=1", "two words"}, {{"DESKTOP_STARTUP_ID", "launcher-7_TIME4242"}});
     EXPECT_EQ(second->waitForExit(), 0) << second->stderrText();
@@ -209,7 +199,7 @@ TEST_F(HostProcessTest, SecondLaunchHandsItsArgumentsToTheRunningOneAndBringsIts
 
     EXPECT_TRUE(awaitStderr(*host, "[instance] arguments from another launch: ['zephra://open?x=1', 'two words']\n"))
         << host->stderrText();
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return (window = x.findByTitle("Zephra AI")) && x.isViewable(*window); }));
+    ASSERT_TRUE(x.awaitViewable("Zephra AI"));
     EXPECT_TRUE(host->running());
     EXPECT_EQ(call("zephra/window", "isMaximized"), "success false");  // still the same, working instance
 }

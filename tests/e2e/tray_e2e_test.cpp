@@ -58,12 +58,8 @@ struct TrayTest : ProgramTest {
         return std::make_unique<FakeTrayHost>(watcher.items().front());
     }
 
-    bool windowViewable() {
-        auto window = display.findByTitle(windowTitle);
-        return window && display.isViewable(*window);
-    }
     bool awaitWindowViewable(bool viewable) {
-        return ChildProcess::pumpUntil([&] { return windowViewable() == viewable; });
+        return viewable ? display.awaitViewable(windowTitle).has_value() : display.awaitHidden(windowTitle);
     }
     void closeWindow() {
         auto window = display.findByTitle(windowTitle);

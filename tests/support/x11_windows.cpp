@@ -2,6 +2,8 @@
 
 #include <X11/Xutil.h>
 
+#include "tests/support/child_process.h"
+
 namespace zephra::testing {
 
 namespace {
@@ -56,6 +58,19 @@ void X11Display::requestClose(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XFlush(display_);
+}
+
+std::optional<Window> X11Display::awaitViewable(const std::string& title) {
+    std::optional<Window> window;
+    if (!ChildProcess::pumpUntil([&] { return (window = findByTitle(title)) && isViewable(*window); })) return std::nullopt;
+    return window;
+}
+
+bool X11Display::awaitHidden(const std::string& title) {
+    return ChildProcess::pumpUntil([&] {
+        auto window = findByTitle(title);
+        return !window || !isViewable(*window);
+    });
 }
 
 }  // namespace zephra::testing

@@ -18,6 +18,11 @@ public:
     // The WM_DELETE_WINDOW request a window manager sends for the close button.
     void requestClose(Window window);
 
+    // Wait (bounded, turning the test's main context) until a window with this title is
+    // viewable, or until none is.
+    std::optional<Window> awaitViewable(const std::string& title);
+    bool awaitHidden(const std::string& title);
+
 private:
     std::optional<Window> search(Window parent, const std::string& title);
     Display* display_ = nullptr;
