@@ -13,6 +13,7 @@
 #include "app/mcp/mcp_pill.h"
 #include "app/settings/server_config.h"
 #include "app/support/debug_log.h"
+#include "app/support/failure_report.h"
 #include "app/support/scheduler.h"
 #include "app/support/task.h"
 #include "app/tab_strip/tab_strip_style.h"
@@ -86,10 +87,8 @@ Task<void> buildRootAfterTray() {
         Glib::wrap(GTK_BOX(runtime->viewContainer))->append(*root);
         runtime->root = root;
         built = true;
-    } catch (const std::exception& error) {
-        debugLog(std::string("[app] building the root failed: ") + error.what());
     } catch (...) {
-        debugLog("[app] building the root failed: unknown exception");
+        debugLog("[app] building the root failed: " + failureReport(std::current_exception()));
     }
     if (runtime->rootReady) runtime->rootReady(built);
 }

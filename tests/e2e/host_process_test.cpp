@@ -28,11 +28,13 @@ struct HostProcessTest : ::testing::Test {
         fs::copy(ZEPHRA_APP_ASSETS, install + "/data/assets", fs::copy_options::recursive);
     }
 
-    // A desktop with a tray: closing then hides the window instead of quitting.
-    void startWithTray(FakeStatusNotifierWatcher& watcher) {
-        ASSERT_TRUE(watcher.start());
+    // A desktop with a tray, where closing hides the window instead of quitting: the
+    // host's window once it shows, or nothing.
+    std::optional<Window> startShownWithTray(FakeStatusNotifierWatcher& watcher, X11Display& x) {
+        if (!watcher.start() || !x.ok()) return std::nullopt;
         start();
-        ASSERT_TRUE(awaitStderr(*host, "[tray] the icon is in the desktop's tray")) << host->stderrText();
+        if (!host || !awaitStderr(*host, "[tray] the icon is in the desktop's tray")) return std::nullopt;
+        return x.awaitViewable("Zephra AI");
     }
 
     void start(std::vector<std::string> args = {}) {
@@ -77,11 +79,9 @@ TEST_F(HostProcessTest, ArgumentsReachTheApplicationWithoutTheProgramPath) {
 
 TEST_F(HostProcessTest, CloseHidesShowRestoresQuitEndsWithExitCodeZero) {
     FakeStatusNotifierWatcher watcher;
-    startWithTray(watcher);
     X11Display x;
-    ASSERT_TRUE(x.ok());
-    auto window = x.awaitViewable("Zephra AI");
-    ASSERT_TRUE(window);
+    auto window = startShownWithTray(watcher, x);
+    ASSERT_TRUE(window) << (host ? host->stderrText() : "");
 
     x.requestClose(*window);  // the title bar's close button
     EXPECT_TRUE(x.awaitHidden("Zephra AI"));
@@ -183,11 +183,9 @@ TEST_F(HostProcessTest, DesktopColorSchemeDrivesTheTaskbarTheme) {
 
 TEST_F(HostProcessTest, SecondLaunchHandsItsArgumentsToTheRunningOneAndBringsItsHiddenWindowBack) {
     FakeStatusNotifierWatcher watcher;
-    startWithTray(watcher);
     X11Display x;
-    ASSERT_TRUE(x.ok());
-    auto window = x.awaitViewable("Zephra AI");
-    ASSERT_TRUE(window);
+    auto window = startShownWithTray(watcher, x);
+    ASSERT_TRUE(window) << (host ? host->stderrText() : "");
     x.requestClose(*window);
     ASSERT_TRUE(x.awaitHidden("Zephra AI"));
 
