@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "plugins/web_view/page_commands.h"
+
 namespace Gtk {
 class Widget;
 }
@@ -65,6 +67,9 @@ public:
     // nothing when the script failed. WebKit does not keep the member order of objects in
     // results, and undefined arrives as null.
     virtual void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) = 0;
+
+    // Reload, zoom, find and print; null where the view offers none.
+    virtual PageCommands* commands() { return nullptr; }
 };
 
 struct WebViewEvents;
