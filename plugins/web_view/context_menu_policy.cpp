@@ -38,8 +38,15 @@ void openInBrowser(GSimpleAction*, GVariant* target, gpointer) {
     g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
 }
 
-gboolean trimContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer) {
-    const bool developer = developerToolsEnabled();
+gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer) {
+    const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+    trimContextMenu(menu, link, developerToolsEnabled());
+    return FALSE;  // show the menu
+}
+
+}  // namespace
+
+void trimContextMenu(WebKitContextMenu* menu, const char* link, bool developer) {
     int linkPosition = -1;
     GList* items = g_list_copy(webkit_context_menu_get_items(menu));
     int position = 0;
@@ -54,7 +61,6 @@ gboolean trimContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestR
         ++position;
     }
     g_list_free(items);
-    const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
     if (isWebLink(link)) {
         GSimpleAction* action = g_simple_action_new(openInBrowserAction, G_VARIANT_TYPE_STRING);
         g_signal_connect(action, "activate", G_CALLBACK(openInBrowser), nullptr);
@@ -63,13 +69,10 @@ gboolean trimContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestR
         g_object_unref(action);
         webkit_context_menu_insert(menu, item, linkPosition >= 0 ? linkPosition : 0);
     }
-    return FALSE;  // show the menu
 }
 
-}  // namespace
-
 void applyContextMenuPolicy(WebKitWebView* view) {
-    g_signal_connect(view, "context-menu", G_CALLBACK(trimContextMenu), nullptr);
+    g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
 }
 
 }  // namespace zephra::plugins::web_view
