@@ -25,6 +25,8 @@ void ZoomIndicator::refresh() {
     const double level = zoom_.levelFor(activeUrl_());
     set_visible(!isDefaultZoom(level));
     set_label(zoomPercentText(level));
+    // A button's label would become its name; the name is the tooltip, as for every button.
+    setAccessibleLabel(*this, tooltip);
 }
 
 }  // namespace zephra::app

@@ -45,6 +45,12 @@ TabChip::TabChip(Scheduler& scheduler, CalloutLayer calloutLayer)
                 if (auto onActivate = onActivate_) onActivate();
                 return true;
             }
+            if (key == GDK_KEY_Left || key == GDK_KEY_Right) {
+                // The row keeps its chips in strip order.
+                auto* next = key == GDK_KEY_Left ? get_prev_sibling() : get_next_sibling();
+                if (next) next->grab_focus();
+                return true;
+            }
             if (key == GDK_KEY_Delete && close_.get_visible()) {
                 if (auto onClose = onClose_) onClose();
                 return true;

@@ -21,15 +21,13 @@ TEST_F(ProgramTest, UploadFieldReceivesTheFileChosenThroughThePortal) {
     ASSERT_TRUE(window.ok());
 
     // The field has the focus; Space is the user's gesture that opens a chooser.
-    const auto uploaded = [&] {
-        return server.results().find([](const Json& r) { return r.value("page", "") == "upload"; });
-    };
     ASSERT_TRUE(ChildProcess::pumpUntil([&] {
         if (portal.calls().empty()) window.pressKeys({}, XK_space);
         return ChildProcess::pumpUntil([&] { return !portal.calls().empty(); }, std::chrono::milliseconds(500));
     })) << "the chooser never reached the portal";
-    ASSERT_TRUE(awaitResult(server, [](const Json& r) { return r.value("page", "") == "upload"; }));
-    const Json result = *uploaded();
+    const auto uploaded = awaitResult(server, [](const Json& r) { return r.value("page", "") == "upload"; });
+    ASSERT_TRUE(uploaded) << "the page got no file";
+    const Json result = *uploaded;
     EXPECT_EQ(result.value("name", ""), "notes for upload.txt");
     EXPECT_EQ(result.value("text", ""), "zephra upload check 42\n");
     EXPECT_FALSE(portal.calls().front().multiple);

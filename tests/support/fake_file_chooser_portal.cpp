@@ -80,7 +80,9 @@ void FakeFileChooserPortal::onMethodCall(GDBusConnection*, const gchar* sender, 
     const gchar *parent = nullptr, *title = nullptr;
     GVariant* options = nullptr;
     g_variant_get(parameters, "(&s&s@a{sv})", &parent, &title, &options);
-    Call call{parent, title};
+    Call call;
+    call.parentWindow = parent;
+    call.title = title;
     const gchar* token = nullptr;
     gboolean multiple = FALSE;
     g_variant_lookup(options, "multiple", "b", &multiple);

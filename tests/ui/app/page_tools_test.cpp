@@ -1,5 +1,7 @@
 // The find bar's "N of M" and its search kept per tab, and zoom levels by origin in the
 // preference file, next to the server base URL.
+#include <gtest/gtest.h>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>

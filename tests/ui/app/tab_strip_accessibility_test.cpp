@@ -1,6 +1,7 @@
 // What a screen reader and a keyboard user get from the strip: roles, names and the
 // selected tab, read through GTK's accessibility API, and the chips reached by keys.
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include "app/main/zoom_indicator.h"
@@ -97,7 +98,9 @@ TEST_F(TabStripAccessibilityTest, McpPillIsAButtonNamedByWhatItShows) {
 
 TEST_F(TabStripAccessibilityTest, ZoomIndicatorIsNamedByItsTooltip) {
     app::PageZoom zoom(nullptr);
-    app::ZoomIndicator indicator(zoom, tabs, [] { return std::string(homeUrl); });
+    auto* indicator_ = Gtk::make_managed<app::ZoomIndicator>(zoom, tabs, [] { return std::string(homeUrl); });
+    auto& indicator = *indicator_;
+    page.append(indicator);
     EXPECT_FALSE(indicator.get_visible()) << "shown at 100 %";
     zoom.zoomIn(homeUrl);
     EXPECT_TRUE(indicator.get_visible());
@@ -105,8 +108,9 @@ TEST_F(TabStripAccessibilityTest, ZoomIndicatorIsNamedByItsTooltip) {
     EXPECT_TRUE(gtk_test_accessible_has_role(accessible(indicator), GTK_ACCESSIBLE_ROLE_BUTTON));
     EXPECT_EQ(labelMismatch(indicator, app::ZoomIndicator::tooltip), "");
     indicator.activate();
-    EXPECT_FALSE(indicator.get_visible()) << "a click did not reset to 100 %";
+    EXPECT_TRUE(pumpUntil([&] { return !indicator.get_visible(); })) << "a click did not reset to 100 %";
     EXPECT_DOUBLE_EQ(zoom.levelFor(homeUrl), 1.0);
+    page.remove(indicator);
 }
 
 // Tab and the arrow keys reach the chips; Enter selects the focused one and Delete closes it.
