@@ -30,8 +30,9 @@ public:
     virtual double zoomLevel() const = 0;
     virtual void setZoomLevel(double level) = 0;
 
-    // Case-insensitive, wrapping. Each search reports through the listener: the count of
-    // matches first, then whether the step found one. An empty text ends the search.
+    // Case-insensitive, wrapping. Each search and each step reports through the listener:
+    // how many matches the page holds and whether the step landed on one. An empty text
+    // ends the search.
     virtual void setFindListener(std::function<void(const FindUpdate&)> listener) = 0;
     virtual void find(const std::string& text) = 0;
     virtual void findNext() = 0;

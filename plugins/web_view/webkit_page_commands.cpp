@@ -37,18 +37,15 @@ struct PrintJob {
 }  // namespace
 
 struct FindSignals {
-    static void counted(WebKitFindController*, guint count, gpointer self) {
+    static void found(WebKitFindController*, guint count, gpointer self) {
         auto* commands = static_cast<WebKitPageCommands*>(self);
         commands->last_.matchCount = count;
-        commands->report();
-    }
-    static void found(WebKitFindController*, guint, gpointer self) {
-        auto* commands = static_cast<WebKitPageCommands*>(self);
         commands->last_.found = true;
         commands->report();
     }
     static void failed(WebKitFindController*, gpointer self) {
         auto* commands = static_cast<WebKitPageCommands*>(self);
+        commands->last_.matchCount = 0;
         commands->last_.found = false;
         commands->report();
     }
@@ -56,7 +53,6 @@ struct FindSignals {
 
 WebKitPageCommands::WebKitPageCommands(WebKitWebView* view) : view_(view) {
     WebKitFindController* finder = findControllerOf(view_);
-    g_signal_connect(finder, "counted-matches", G_CALLBACK(FindSignals::counted), this);
     g_signal_connect(finder, "found-text", G_CALLBACK(FindSignals::found), this);
     g_signal_connect(finder, "failed-to-find-text", G_CALLBACK(FindSignals::failed), this);
 }
@@ -92,9 +88,9 @@ void WebKitPageCommands::find(const std::string& text) {
         report();
         return;
     }
-    WebKitFindController* finder = findControllerOf(view_);
-    webkit_find_controller_count_matches(finder, text.c_str(), findOptions, maxFindMatches);
-    webkit_find_controller_search(finder, text.c_str(), findOptions, maxFindMatches);
+    // The search reports its own count; a separate count's answer could arrive after the
+    // next search's and show a count for text the user has since typed on.
+    webkit_find_controller_search(findControllerOf(view_), text.c_str(), findOptions, maxFindMatches);
 }
 
 void WebKitPageCommands::findNext() { webkit_find_controller_search_next(findControllerOf(view_)); }

@@ -95,8 +95,8 @@ TEST_F(PageToolsTest, CtrlShiftPageUpMovesTheActiveTabLeft) {
     ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
-    // Inside the first and second chip, above their titles.
-    constexpr int firstChipX = 110, secondChipX = 240, chipTop = 12;
+    // Inside the first and second chip, left of their titles (the chips start after Back).
+    constexpr int firstChipX = 62, secondChipX = 188, chipTop = 29;
     const auto chipColours = [&] { return std::pair{window.pixelAt(firstChipX, chipTop), window.pixelAt(secondChipX, chipTop)}; };
     window.pressKeys({XK_Control_L}, XK_t);
     ASSERT_TRUE(ChildProcess::pumpUntil([&] {

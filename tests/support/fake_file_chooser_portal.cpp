@@ -28,7 +28,7 @@ struct PendingResponse {
     std::string destination, path, uri;
 };
 
-gboolean sendResponse(gpointer data) {
+void sendResponse(gpointer data) {
     auto* pending = static_cast<PendingResponse*>(data);
     GVariantBuilder results;
     g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
@@ -43,7 +43,6 @@ gboolean sendResponse(gpointer data) {
                                   nullptr);
     g_object_unref(pending->bus);
     delete pending;
-    return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -99,8 +98,9 @@ void FakeFileChooserPortal::onMethodCall(GDBusConnection*, const gchar* sender, 
         uri = chars ? chars : "";
         g_free(chars);
     }
-    // After the reply, as the desktop answers once the user has chosen.
-    g_idle_add(sendResponse, new PendingResponse{G_DBUS_CONNECTION(g_object_ref(self->bus_)), sender, path, uri});
+    // Right after the reply on the same connection, so it arrives second, as the desktop's
+    // answer does once the user has chosen.
+    sendResponse(new PendingResponse{G_DBUS_CONNECTION(g_object_ref(self->bus_)), sender, path, uri});
 }
 
 }  // namespace zephra::testing
