@@ -62,8 +62,10 @@ void EngineWindow::RegisterPlugInLibraries() {
 }
 
 void EngineWindow::OnWindowDestroyed() {
+    // Also called before a window is first created; only a started window ends its life.
+    const bool started = viewController_ != nullptr;
     releaseAll();
-    lifecycle_.destroyed();
+    if (started) lifecycle_.destroyed();
 }
 
 void EngineWindow::releaseAll() {

@@ -15,8 +15,8 @@ int activeWindowCount = 0;
 bool windowClassRegistered = false;
 
 void unregisterWindowClass() {
-    UnregisterClassW(hostWindowClass, GetModuleHandleW(nullptr));
-    windowClassRegistered = false;
+    // Fails while a window of the class is still being destroyed; the flag stays then.
+    if (UnregisterClassW(hostWindowClass, GetModuleHandleW(nullptr))) windowClassRegistered = false;
 }
 
 void enableNonClientDpiScaling(HWND window) {
