@@ -59,9 +59,17 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return newWindows_->handle(tabId, opener, request);
     };
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
+    // The server's own pages trust each other; pages of other origins keep their own process.
+    hooks.sharedProcessOrigin = [this](const std::string& url) {
+        const auto server = originOf(config_.baseUrl());
+        return server && originOf(url) == server ? *server : std::string();
+    };
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     append(*webViewHost_);
+    memoryWatch_ = std::make_unique<MemoryPressureWatch>([this](MemoryWarning warning) {
+        if (webViewHost_) webViewHost_->releaseBackgroundMemory(warning);
+    });
 
     // "Check for Updates…" stays disabled until there is an update service to ask.
     const auto quit = [this] { services_.window.quit().detach(); };
@@ -97,6 +105,7 @@ WebShellPage::~WebShellPage() {
         mcpActions_.openSurface = nullptr;
         mcpActions_.owner = nullptr;
     }
+    memoryWatch_.reset();
     deepLinks_.reset();  // cancels the link subscription
     newWindows_.reset();
     services_.window.reportedMaximized().removeListener(windowStateListener_);
