@@ -258,7 +258,7 @@ Stats statsOf(std::vector<double> values) {
 
 std::string cell(const Stats& s, const char* unit) {
     char text[96];
-    std::snprintf(text, sizeof text, "%.0f %s (%.0f–%.0f)", s.median, unit, s.min, s.max);
+    std::snprintf(text, sizeof text, "%.0f %s (%.0f-%.0f)", s.median, unit, s.min, s.max);
     return text;
 }
 
@@ -316,7 +316,14 @@ int main(int argc, char** argv) {
                 for (std::size_t k = 0; k < programs.size(); ++k) {
                     const Program& program = programs[(k + static_cast<std::size_t>(round)) % programs.size()];
                     const std::string run = "r" + std::to_string(++runNumber);
-                    Run figures = runOnce(server, program, tabs, run, settle);
+                    Run figures;
+                    try {
+                        figures = runOnce(server, program, tabs, run, settle);
+                    } catch (const std::runtime_error& failure) {
+                        // One run that went wrong leaves a gap, not an empty table.
+                        std::fprintf(stderr, "round %d: %s (load %s)\n", round + 1, failure.what(), loadAverage().c_str());
+                        continue;
+                    }
                     runs[program.name][tabs].push_back(figures);
                     std::fprintf(stderr, "round %d, %s, %d tabs: load %.0f ms, nav %.0f ms, %.0f MB, %d web processes (load %s)\n",
                                  round + 1, program.name.c_str(), tabs, figures.firstLoadMs, figures.navStartMs,
@@ -339,13 +346,16 @@ int main(int argc, char** argv) {
         std::vector<double> values;
         const auto& one = runs[name][1];
         const auto& many = runs[name][tabs];
-        for (std::size_t i = 0; i < std::min(one.size(), many.size()); ++i) {
-            values.push_back((many[i].pssMb - one[i].pssMb) / (tabs - 1));
+        // Paired by round; after a failed run, against the median of one tab instead.
+        const double oneMedian = figure(name, 1, [](const Run& r) { return r.pssMb; }).median;
+        for (std::size_t i = 0; i < many.size(); ++i) {
+            const double base = one.size() == many.size() ? one[i].pssMb : oneMedian;
+            values.push_back((many[i].pssMb - base) / (tabs - 1));
         }
         return statsOf(values);
     };
 
-    std::printf("%-40s", "figure: median (min–max)");
+    std::printf("%-40s", "figure: median (min-max)");
     for (const auto& p : programs) std::printf(" | %-26s", p.name.c_str());
     std::printf(" | client / bare\n");
     auto row = [&](const std::string& label, auto statsFor, const char* unit) {
@@ -356,6 +366,7 @@ int main(int argc, char** argv) {
     };
     for (int tabs : tabCounts) {
         const std::string n = std::to_string(tabs) + " tab" + (tabs == 1 ? "" : "s");
+        if (runs[programs[0].name][tabs].empty() && runs[programs[1].name][tabs].empty()) continue;
         if (tabs == 1) {
             row("launch → first load event, " + n, [&](const std::string& p) { return figure(p, 1, [](const Run& r) { return r.firstLoadMs; }); }, "ms");
             row("launch → navigation start, " + n, [&](const std::string& p) { return figure(p, 1, [](const Run& r) { return r.navStartMs; }); }, "ms");

@@ -52,6 +52,8 @@ Task<void> WebViewHost::goBackActive() {
 Task<void> WebViewHost::reloadAllAtBase() {
     const std::string home = tabs_.resetAllToBase();
     for (auto& [id, controller] : _controllers) controller->loadUrl(home);
+    // Unloaded tabs load the new home when shown, at its top.
+    for (auto& [id, scroll] : unloaded_) scroll = {};
     co_return;
 }
 
