@@ -59,11 +59,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return newWindows_->handle(tabId, opener, request);
     };
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
-    // The server's own pages trust each other; pages of other origins keep their own process.
-    hooks.sharedProcessOrigin = [this](const std::string& url) {
-        const auto server = originOf(config_.baseUrl());
-        return server && originOf(url) == server ? *server : std::string();
-    };
+    // Tabs do not share web processes yet: WebKit runs a related view with the user content
+    // of the view it relates to, so a second tab's bridge calls would arrive as the first's.
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     append(*webViewHost_);
