@@ -7,6 +7,7 @@
 #include <regex>
 #include <utility>
 
+#include "devserver/heavy_page.h"
 #include "devserver/html_template.h"
 #include "devserver/page_layout.h"
 #include "devserver/page_resource.h"
@@ -168,6 +169,7 @@ Response routePage(const Request& request) {
     if (path == "/history" || path.starts_with("/history/")) return page("history.html");
     if (path == "/cookies") return cookiesPage(request);
     if (path == "/bench") return benchPage();
+    if (auto heavy = heavyPageRoute(path)) return *heavy;
     if (path.starts_with("/assets/")) return asset(path);
     if (path.starts_with("/via/")) {
         if (auto via = viaPage(path)) return *via;

@@ -66,6 +66,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return newWindows_->handle(tabId, opener, request);
     };
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
+    // Tabs do not share web processes yet: WebKit runs a related view with the user content
+    // of the view it relates to, so a second tab's bridge calls would arrive as the first's.
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     auto* pageArea = Gtk::make_managed<Gtk::Overlay>();
@@ -77,6 +79,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     tools_ = std::make_unique<PageTools>(*_tabs, *webViewHost_, *pageArea, config_.preferences(), goBack);
     trailing->append(*tools_->zoomIndicator());
     trailing->append(*pill);
+    memoryWatch_ = std::make_unique<MemoryPressureWatch>([this](MemoryWarning warning) {
+        if (webViewHost_) webViewHost_->releaseBackgroundMemory(warning);
+    });
 
     // "Check for Updates…" stays disabled until there is an update service to ask.
     const auto quit = [this] { services_.window.quit().detach(); };
@@ -129,6 +134,7 @@ WebShellPage::~WebShellPage() {
         mcpActions_.openSurface = nullptr;
         mcpActions_.owner = nullptr;
     }
+    memoryWatch_.reset();
     deepLinks_.reset();  // cancels the link subscription
     newWindows_.reset();
     services_.window.reportedMaximized().removeListener(windowStateListener_);

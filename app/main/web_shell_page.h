@@ -86,6 +86,7 @@ private:
     PlatformNativeThemeChannel nativeTheme_;
     std::unique_ptr<BridgeDispatcher> _bridgeDispatcher;
     std::unique_ptr<PageNewWindows> newWindows_;
+    std::unique_ptr<MemoryPressureWatch> memoryWatch_;
     std::unique_ptr<PageDeepLinks> deepLinks_;
     TabStrip* strip_ = nullptr;
     WebViewHost* webViewHost_ = nullptr;

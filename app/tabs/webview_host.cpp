@@ -2,8 +2,11 @@
 
 #include <glibmm/main.h>
 
+#include <cstdio>
 #include <set>
 #include <vector>
+
+#include "app/support/debug_log.h"
 
 namespace zephra::app {
 
@@ -18,8 +21,9 @@ void applyTitleToTab(TabsController& tabs, const std::string& id, const std::opt
 }
 
 WebViewHost::WebViewHost(TabsController& tabs, WebViewFacility& facility, const WebViewDiagnostics& diagnostics, Hooks hooks)
-    : tabs_(tabs), facility_(facility), _diagnostics(diagnostics), hooks_(std::move(hooks)) {
+    : Gtk::Box(Gtk::Orientation::VERTICAL), tabs_(tabs), facility_(facility), _diagnostics(diagnostics), hooks_(std::move(hooks)) {
     add_css_class("zephra-webview-host");
+    append(notice_);
     stack_.set_hexpand(true);
     stack_.set_vexpand(true);
     stack_.set_transition_type(Gtk::StackTransitionType::NONE);
@@ -53,6 +57,8 @@ Task<void> WebViewHost::goBackActive() {
 Task<void> WebViewHost::reloadAllAtBase() {
     const std::string home = tabs_.resetAllToBase();
     for (auto& [id, controller] : _controllers) controller->loadUrl(home);
+    // Unloaded tabs load the new home when shown, at its top.
+    for (auto& [id, scroll] : unloaded_) scroll = {};
     co_return;
 }
 
@@ -95,6 +101,16 @@ void WebViewHost::_onTabsChanged() {
         stack_.remove(*it->second);  // destroys the view
         it = _views.erase(it);
     }
+    for (const auto& [id, scroll] : unloaded_) {
+        if (!current.count(id)) removed.push_back(id);  // it had a view until it was unloaded
+    }
+    for (const auto& id : removed) usage_.forget(id);
+    for (auto* byTab : {&unloaded_, &restoring_}) {
+        std::erase_if(*byTab, [&](const auto& entry) { return !current.count(entry.first); });
+    }
+    for (auto* byTab : {&reloaded_, &unresponsive_}) {
+        std::erase_if(*byTab, [&](const std::string& id) { return !current.count(id); });
+    }
     // Told once the views are gone, so nothing that follows can reach them.
     if (hooks_.onTabRemoved) {
         for (const auto& id : removed) hooks_.onTabRemoved(id);
@@ -103,10 +119,96 @@ void WebViewHost::_onTabsChanged() {
 }
 
 void WebViewHost::_build() {
+    auto active = tabs_.activeTab();
     for (const auto& tab : tabs_.tabs()) {
-        if (!_views.count(tab->id)) _views[tab->id] = &_buildTabWebView(tab);
+        if (_views.count(tab->id)) continue;
+        auto unloaded = unloaded_.find(tab->id);
+        if (unloaded != unloaded_.end()) {
+            if (!active || active->id != tab->id) continue;  // stays unloaded until shown
+            restoring_[tab->id] = unloaded->second;
+            reloaded_.insert(tab->id);
+            unloaded_.erase(unloaded);
+        }
+        _views[tab->id] = &_buildTabWebView(tab);
     }
-    if (auto active = tabs_.activeTab()) stack_.set_visible_child(*_views[active->id]);
+    if (!active) return;
+    stack_.set_visible_child(*_views[active->id]);
+    if (active->id != shownId_) {
+        reloaded_.erase(shownId_);  // the notice was seen
+        shownId_ = active->id;
+        usage_.shown(shownId_);
+    }
+    _refreshNotice();
+}
+
+void WebViewHost::releaseBackgroundMemory(MemoryWarning warning) {
+    auto active = tabs_.activeTab();
+    std::vector<std::string> loaded;
+    for (const auto& tab : tabs_.tabs()) {
+        if (_views.count(tab->id) && (!active || tab->id != active->id)) loaded.push_back(tab->id);
+    }
+    std::size_t count = loaded.size();
+    if (warning == MemoryWarning::low) count = std::min<std::size_t>(1, count);
+    if (warning == MemoryWarning::medium) count = (count + 1) / 2;
+    const auto order = usage_.longestUnusedFirst(loaded);
+    for (std::size_t i = 0; i < count; ++i) unloadTab(order[i]);
+}
+
+void WebViewHost::unloadTab(const std::string& id) {
+    auto active = tabs_.activeTab();
+    if ((active && active->id == id) || !_views.count(id)) return;
+    auto controller = _controllers.find(id);
+    // A page that does not answer cannot say where it was scrolled to.
+    if (controller == _controllers.end() || !controller->second->responsive()) {
+        _dropView(id, {});
+        return;
+    }
+    WebViewController* view = controller->second;
+    view->evaluateJavaScript("[scrollX, scrollY]", [this, id, view, alive = lifetime_.watch()](std::optional<std::string> json) {
+        if (!alive.alive()) return;
+        auto still = _controllers.find(id);
+        if (still == _controllers.end() || still->second != view) return;
+        ScrollPosition scroll;
+        if (json) std::sscanf(json->c_str(), "[%lf,%lf]", &scroll.x, &scroll.y);
+        _dropView(id, scroll);
+    });
+}
+
+void WebViewHost::_dropView(const std::string& id, ScrollPosition scroll) {
+    auto view = _views.find(id);
+    auto active = tabs_.activeTab();
+    if (view == _views.end() || (active && active->id == id)) return;
+    debugLog("[wv] unloaded " + id + " to free memory");
+    _controllers.erase(id);
+    restoring_.erase(id);
+    unresponsive_.erase(id);
+    stack_.remove(*view->second);  // destroys the view
+    _views.erase(view);
+    unloaded_[id] = scroll;
+}
+
+void WebViewHost::_refreshNotice() {
+    auto active = tabs_.activeTab();
+    if (!active) {
+        notice_.hideNotice();
+        return;
+    }
+    const std::string id = active->id;
+    if (unresponsive_.count(id)) {
+        notice_.showNotice(hungPageNotice, endProcessLabel, [this, id] {
+            unresponsive_.erase(id);
+            auto controller = _controllers.find(id);
+            if (controller != _controllers.end()) controller->second->terminateWebProcess();
+            _refreshNotice();
+        });
+    } else if (reloaded_.count(id)) {
+        notice_.showNotice(reloadedNotice, dismissLabel, [this, id] {
+            reloaded_.erase(id);
+            _refreshNotice();
+        });
+    } else {
+        notice_.hideNotice();
+    }
 }
 
 Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab) {
@@ -119,6 +221,12 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     events.onLoadStart = [this](WebViewController& c, const std::string& url) { _diagnostics.onLoadStart(c, url); };
     events.onLoadStop = [this, id](WebViewController& c, const std::string& url) {
         _diagnostics.onLoadStop(c, url);
+        if (auto restore = restoring_.find(id); restore != restoring_.end()) {
+            char script[96];
+            std::snprintf(script, sizeof script, "scrollTo(%.0f, %.0f)", restore->second.x, restore->second.y);
+            restoring_.erase(restore);
+            c.evaluateJavaScript(script, [](std::optional<std::string>) {});
+        }
         applyUrlToTab(tabs_, id, url);
         _refreshCanGoBack(id, &c).detach();
     };
@@ -136,8 +244,19 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     events.onScriptDialog = [this, id](WebViewController&, ScriptDialog& question) {
         return hooks_.onScriptDialog ? hooks_.onScriptDialog(id, question) : false;
     };
+    events.onResponsivenessChanged = [this, id](WebViewController&, bool responsive) {
+        if (responsive) {
+            unresponsive_.erase(id);
+        } else {
+            debugLog("[wv] " + id + " is not responding");
+            unresponsive_.insert(id);
+        }
+        _refreshNotice();
+    };
 
-    Gtk::Widget* view = facility_.createView(tab->url, std::move(events));
+    ViewOptions options;
+    if (hooks_.sharedProcessOrigin) options.sharedProcessOrigin = hooks_.sharedProcessOrigin(tab->url);
+    Gtk::Widget* view = facility_.createView(tab->url, std::move(events), options);
     view->set_hexpand(true);
     view->set_vexpand(true);
     stack_.add(*view, "tab-webview-" + id);

@@ -6,9 +6,13 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "app/diagnostics/webview_diagnostics.h"
 #include "app/support/task.h"
+#include "app/tabs/memory_pressure_watch.h"
+#include "app/tabs/tab_notice_bar.h"
+#include "app/tabs/tab_usage.h"
 #include "app/tabs/tabs_controller.h"
 #include "plugins/web_view/web_view.h"
 
@@ -32,6 +36,9 @@ public:
             onCreateWindow;
         // A page asks a question; answers whether the application asks it (see WebViewEvents).
         std::function<bool(const std::string& tabId, plugins::web_view::ScriptDialog&)> onScriptDialog;
+        // The origin whose views share one web process, for a view that starts at `url`;
+        // "" gives the view a process of its own.
+        std::function<std::string(const std::string& url)> sharedProcessOrigin;
     };
 
     WebViewHost(TabsController& tabs, plugins::web_view::WebViewFacility& facility, const WebViewDiagnostics& diagnostics,
@@ -48,7 +55,22 @@ public:
     // Keys go to the page the user sees.
     void focusActiveView();
 
+    // Background tabs give their memory back, longest unused first: one on a low warning,
+    // half of them on a medium one, all on a critical one.
+    void releaseBackgroundMemory(MemoryWarning warning);
+    // Frees a background tab's view. The tab keeps its address, title and scroll position
+    // and loads again, with a notice, when it is next shown.
+    void unloadTab(const std::string& id);
+    bool isUnloaded(const std::string& id) const { return unloaded_.count(id) > 0; }
+    TabNoticeBar& noticeBar() { return notice_; }
+
 private:
+    struct ScrollPosition {
+        double x = 0, y = 0;
+    };
+    void _dropView(const std::string& id, ScrollPosition scroll);
+    void _refreshNotice();
+
     void _onTabsChanged();
     void _build();
     Gtk::Widget& _buildTabWebView(const std::shared_ptr<TabEntry>& tab);
@@ -62,6 +84,13 @@ private:
     std::map<std::string, plugins::web_view::WebViewController*> _controllers;
     std::map<std::string, Gtk::Widget*> _views;  // each tab's live view, kept until the tab closes
     Observable::ListenerId listener_ = 0;
+    TabNoticeBar notice_;
+    TabUsage usage_;
+    std::string shownId_;
+    std::map<std::string, ScrollPosition> unloaded_;   // until shown again
+    std::map<std::string, ScrollPosition> restoring_;  // loading again; scrolled at load stop
+    std::set<std::string> reloaded_;                   // shown again since unloading, not yet left
+    std::set<std::string> unresponsive_;
     LifetimeToken lifetime_;
 };
 

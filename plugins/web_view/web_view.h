@@ -70,6 +70,11 @@ public:
 
     // Reload, zoom, find and print; null where the view offers none.
     virtual PageCommands* commands() { return nullptr; }
+
+    // False while the page's web process does not answer (a script that never returns).
+    virtual bool responsive() const { return true; }
+    // Ends the view's web process, and with it every view that shares the process.
+    virtual void terminateWebProcess() {}
 };
 
 struct WebViewEvents;
@@ -116,6 +121,16 @@ struct WebViewEvents {
     // Answers whether the application shows the question itself and answers it later;
     // false leaves it to the engine's own dialog.
     std::function<bool(WebViewController&, ScriptDialog&)> onScriptDialog;
+    // The web process stopped answering (false) or answers again (true).
+    std::function<void(WebViewController&, bool responsive)> onResponsivenessChanged;
+};
+
+struct ViewOptions {
+    // Views created with the same origin here (scheme://host[:port]) share one web process,
+    // so each extra view costs its page rather than a process. A view joins the process of
+    // one whose page is still on that origin; a crash of the process takes all of them down.
+    // Empty: the view gets a process of its own.
+    std::string sharedProcessOrigin;
 };
 
 class WebViewFacility {
@@ -125,6 +140,9 @@ public:
     // caller parents it, and the view dies with it. `onCreated` fires once, after this
     // call has returned.
     virtual Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events) = 0;
+    virtual Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events, const ViewOptions&) {
+        return createView(initialUrl, std::move(events));
+    }
 };
 
 inline constexpr const char* facilityName = "web_view";

@@ -17,6 +17,7 @@
 #include "plugins/web_view/load_error_type.h"
 #include "plugins/web_view/run_on_idle.h"
 #include "plugins/web_view/script_dialog_reply.h"
+#include "plugins/web_view/shared_processes.h"
 #include "plugins/web_view/web_view_session.h"
 #include "plugins/web_view/web_view_settings.h"
 
@@ -164,6 +165,12 @@ struct WebKitViewSignals {
         return static_cast<WebKitViewController*>(self)->handleScriptDialog(dialog);
     }
 
+    static void responsivenessChanged(GObject* view, GParamSpec*, gpointer self) {
+        auto* controller = static_cast<WebKitViewController*>(self);
+        const bool responsive = webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view));
+        controller->deliver(controller->events_.onResponsivenessChanged, responsive);
+    }
+
     static void close(WebKitWebView*, gpointer self) {
         auto* controller = static_cast<WebKitViewController*>(self);
         controller->deliver(controller->events_.onCloseWindow);
@@ -190,21 +197,27 @@ struct WebKitViewSignals {
     }
 };
 
-Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, WebViewEvents events) {
-    auto* controller = new WebKitViewController(std::move(events), nullptr);
+Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, WebViewEvents events,
+                                              const ViewOptions& options) {
+    static SharedProcesses shared;
+    const std::string& origin = options.sharedProcessOrigin;
+    WebKitWebView* partner = origin.empty() ? nullptr : shared.partnerFor(origin);
+    auto* controller = new WebKitViewController(std::move(events), nullptr, partner);
+    if (!origin.empty()) shared.add(origin, controller->view_);
     Gtk::Widget* widget = controller->managedWidget();
     controller->announceCreated(initialUrl);
     return widget;
 }
 
-WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* opener)
+WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* opener, WebKitWebView* partner)
     : events_(std::move(events)), token_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()),
       related_(opener != nullptr) {
     installUserContent(/*bridge=*/opener == nullptr);
     WebKitSettings* settings = newPersistentWebViewSettings();
-    // A related view shares the opener's web process and network session, which keeps
-    // the page's window.opener.
-    GObject* view = opener ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings,
+    // A related view shares the other view's web process and network session; for an
+    // opener that also keeps the page's window.opener.
+    WebKitWebView* relatedTo = opener ? opener : partner;
+    GObject* view = relatedTo ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedTo, "settings", settings,
                                                    "user-content-manager", contentManager_, nullptr))
                            : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", sharedNetworkSession(),
                                                    "settings", settings, "user-content-manager", contentManager_,
@@ -246,6 +259,8 @@ void WebKitViewController::connectSignals() {
     g_signal_connect(view_, "create", G_CALLBACK(WebKitViewSignals::create), this);
     g_signal_connect(view_, "close", G_CALLBACK(WebKitViewSignals::close), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(WebKitViewSignals::scriptDialog), this);
+    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(WebKitViewSignals::responsivenessChanged),
+                     this);
     input_ = gtk_event_controller_legacy_new();
     gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
     g_signal_connect(input_, "event", G_CALLBACK(WebKitViewSignals::inputEvent), this);
@@ -404,6 +419,12 @@ bool WebKitViewController::canGoBack() const { return view_ && webkit_web_view_c
 std::string WebKitViewController::url() const { return view_ ? text(webkit_web_view_get_uri(view_)) : ""; }
 
 std::string WebKitViewController::title() const { return view_ ? text(webkit_web_view_get_title(view_)) : ""; }
+
+bool WebKitViewController::responsive() const { return !view_ || webkit_web_view_get_is_web_process_responsive(view_); }
+
+void WebKitViewController::terminateWebProcess() {
+    if (view_) webkit_web_view_terminate_web_process(view_);
+}
 
 void WebKitViewController::setBridgeHandler(BridgeHandler handler) { bridgeHandler_ = std::move(handler); }
 

@@ -31,7 +31,8 @@ class WebKitViewController final : public WebViewController {
 public:
     // A floating (managed) widget that starts loading `initialUrl` right after its
     // onCreated has been delivered from an idle callback.
-    static Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events);
+    static Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events,
+                                   const ViewOptions& options = {});
 
     void loadUrl(const std::string& url) override;
     void goBack() override;
@@ -41,10 +42,13 @@ public:
     void setBridgeHandler(BridgeHandler handler) override;
     void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) override;
     PageCommands* commands() override { return commands_.get(); }
+    bool responsive() const override;
+    void terminateWebProcess() override;
 
 private:
-    // `opener` is the view whose page asked for this window, or null.
-    WebKitViewController(WebViewEvents events, WebKitWebView* opener);
+    // `opener` is the view whose page asked for this window, or null; `partner` a view
+    // whose web process a new page shares, or null.
+    WebKitViewController(WebViewEvents events, WebKitWebView* opener, WebKitWebView* partner = nullptr);
     ~WebKitViewController() override;
 
     Gtk::Widget* managedWidget();

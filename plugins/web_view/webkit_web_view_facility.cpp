@@ -13,6 +13,9 @@ public:
     Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events) override {
         return WebKitViewController::createView(initialUrl, std::move(events));
     }
+    Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events, const ViewOptions& options) override {
+        return WebKitViewController::createView(initialUrl, std::move(events), options);
+    }
 };
 
 }  // namespace

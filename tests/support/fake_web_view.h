@@ -31,6 +31,8 @@ public:
     std::string title() const override { return currentTitle; }
     void setBridgeHandler(BridgeHandler handler) override { bridge = std::move(handler); }
     void evaluateJavaScript(const std::string&, std::function<void(std::optional<std::string>)> done) override { done(std::nullopt); }
+    int terminations = 0;
+    void terminateWebProcess() override { ++terminations; }
 
     // As the page would report them.
     void finishLoad(const std::string& url) {

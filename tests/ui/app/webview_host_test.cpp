@@ -101,5 +101,91 @@ TEST_F(HostFixture, ReloadAllAtBaseLoadsBackgroundTabsToo) {
     }
 }
 
+// Tabs 0 to 3, last shown in the order 0, 2, 1, 3: tab-3 is in front.
+struct MemoryFixture : HostFixture {
+    void TestBody() override {}
+    void SetUp() override {
+        makeHost();
+        for (int i = 0; i < 3; ++i) tabs.addTab();
+        tabs.activate("tab-1");
+        tabs.activate("tab-3");
+    }
+    std::vector<std::string> unloaded() {
+        std::vector<std::string> ids;
+        for (const auto& tab : tabs.tabs()) {
+            if (host->isUnloaded(tab->id)) ids.push_back(tab->id);
+        }
+        return ids;
+    }
+};
+
+TEST(MemoryWarnings, TakeBackgroundTabsLongestUnusedFirst) {
+    const struct {
+        MemoryWarning warning;
+        std::vector<std::string> unloaded;
+    } cases[] = {
+        {MemoryWarning::low, {"tab-0"}},
+        {MemoryWarning::medium, {"tab-0", "tab-2"}},
+        {MemoryWarning::critical, {"tab-0", "tab-1", "tab-2"}},
+    };
+    for (const auto& c : cases) {
+        MemoryFixture fixture;
+        fixture.SetUp();
+        fixture.host->releaseBackgroundMemory(c.warning);
+        EXPECT_EQ(fixture.unloaded(), c.unloaded) << static_cast<int>(c.warning);
+        EXPECT_NE(fixture.view(3).widget, nullptr) << "the tab in front keeps its page";
+    }
+}
+
+TEST_F(MemoryFixture, AnUnloadedTabLoadsItsAddressAgainWhenShownAndSaysSo) {
+    view(0).finishLoad("https://h.test/specs/kept");
+    host->releaseBackgroundMemory(MemoryWarning::low);
+    ASSERT_EQ(unloaded(), std::vector<std::string>{"tab-0"});
+    EXPECT_EQ(view(0).widget, nullptr) << "its view was not freed";
+    EXPECT_EQ(tabs.tabs()[0]->url, "https://h.test/specs/kept");
+    EXPECT_FALSE(host->noticeBar().get_visible());
+
+    tabs.activate("tab-0");
+    ASSERT_EQ(facility.views.size(), 5u);
+    EXPECT_EQ(view(4).loads, std::vector<std::string>{"https://h.test/specs/kept"});
+    EXPECT_EQ(host->activeController(), &view(4));
+    EXPECT_TRUE(host->noticeBar().get_visible());
+    EXPECT_EQ(host->noticeBar().text().get_text(), reloadedNotice);
+
+    tabs.activate("tab-1");
+    EXPECT_FALSE(host->noticeBar().get_visible());
+    tabs.activate("tab-0");
+    EXPECT_FALSE(host->noticeBar().get_visible()) << "the notice is shown once";
+    EXPECT_EQ(facility.views.size(), 5u);
+}
+
+TEST_F(MemoryFixture, ClosingAnUnloadedTabStillTakesAwayItsBadge) {
+    host->releaseBackgroundMemory(MemoryWarning::low);
+    tabs.closeTab("tab-0");
+    EXPECT_EQ(removed, std::vector<std::string>{"tab-0"});
+}
+
+TEST_F(HostFixture, AHungPageInFrontOffersToEndItsProcess) {
+    makeHost();
+    tabs.addTab();
+    auto& background = view(0);
+    auto& front = view(1);
+    background.events.onResponsivenessChanged(background, false);
+    EXPECT_FALSE(host->noticeBar().get_visible()) << "only the page on screen asks";
+
+    front.events.onResponsivenessChanged(front, false);
+    ASSERT_TRUE(host->noticeBar().get_visible());
+    EXPECT_EQ(host->noticeBar().text().get_text(), hungPageNotice);
+    front.events.onResponsivenessChanged(front, true);
+    EXPECT_FALSE(host->noticeBar().get_visible()) << "a page that answers again needs nothing";
+
+    tabs.activate("tab-0");
+    ASSERT_TRUE(host->noticeBar().get_visible());
+    g_signal_emit_by_name(host->noticeBar().button().gobj(), "clicked");
+    EXPECT_EQ(background.terminations, 1);
+    EXPECT_EQ(front.terminations, 0);
+    EXPECT_FALSE(host->noticeBar().get_visible());
+}
+
 }  // namespace
 }  // namespace zephra::app

@@ -1,0 +1,153 @@
+// How tabs map onto web processes in the real program: tabs of the server share one, a
+// page of another origin gets its own, and under the desktop's low-memory warning the
+// tab left alone longest gives its page up and loads it again when shown.
+#include <X11/keysym.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tests/e2e/program_fixture.h"
+#include "tests/support/fake_memory_monitor.h"
+#include "tests/support/program_window.h"
+
+namespace zephra::testing {
+namespace {
+
+constexpr const char* windowTitle = "Zephra AI";
+constexpr int stripMiddle = 24;  // of the 48 px tab strip
+
+int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// WebKit's web processes among the descendants of `root` (sandbox helpers in between).
+std::set<pid_t> webProcessesUnder(pid_t root) {
+    std::set<pid_t> found;
+    std::vector<pid_t> pending{root};
+    while (!pending.empty()) {
+        const pid_t pid = pending.back();
+        pending.pop_back();
+        if (readFile("/proc/" + std::to_string(pid) + "/comm").rfind("WebKitWebProces", 0) == 0) found.insert(pid);
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        DIR* dir = opendir(tasks.c_str());
+        if (!dir) continue;
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::istringstream children(readFile(tasks + "/" + entry->d_name + "/children"));
+            for (pid_t child; children >> child;) pending.push_back(child);
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+struct TabProcessesTest : ProgramTest {
+    ::testing::AssertionResult awaitLoadStops(const std::string& url, int count) {
+        const std::string line = "[wv] loadStop: " + url + "\n";
+        if (ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), line) >= count || !client->running(); }) &&
+            countOf(client->stderrText(), line) >= count) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << countOf(client->stderrText(), line) << " of " << count << " loads of " << url;
+    }
+    // Waits for the number of web processes to settle at `expected` (WebKit may still be
+    // ending a spare one); answers the last count seen.
+    std::size_t awaitWebProcesses(std::size_t expected) {
+        std::size_t seen = 0;
+        ChildProcess::pumpUntil([&] { return (seen = webProcessesUnder(client->pid()).size()) == expected; });
+        return seen;
+    }
+};
+
+// Off until each related view can carry a bridge of its own (see WebShellPage).
+TEST_F(TabProcessesTest, DISABLED_TabsOfTheServerShareOneWebProcess) {
+    seedBaseUrl(base());
+    startClient();
+    ASSERT_TRUE(awaitLoadStops(base() + "/specs", 1));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(awaitLoadStops(base() + "/specs", 2));
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(awaitLoadStops(base() + "/specs", 3));
+    EXPECT_EQ(awaitWebProcesses(1), 1u);
+}
+
+// The server's playground opens a page of a second server (another port, so another
+// origin) as a new tab on a click.
+TEST_F(TabProcessesTest, APageOfAnotherOriginGetsItsOwnProcess) {
+    DevServer other;
+    other.start(0);
+    const std::string foreign = other.baseUrl() + "/specs";
+    seedBaseUrl(baseVia(server, "/playground?open=" + uriEscape(foreign)));
+    startClient();
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/playground?open="));
+    ASSERT_EQ(awaitWebProcesses(1), 1u);
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.click(window.size().width / 2, window.size().height / 2);
+    ASSERT_TRUE(awaitLoadStops(foreign, 1));
+    EXPECT_EQ(awaitWebProcesses(2), 2u);
+}
+
+struct MemoryPressureTest : TabProcessesTest {
+    FakeMemoryMonitor monitor;
+    void SetUp() override {
+        TabProcessesTest::SetUp();
+        ASSERT_TRUE(monitor.owned());
+    }
+    void startWithPortalMonitor() {
+        auto env = clientEnvironment();
+        // GIO takes the portal's monitor only where portals are in use.
+        env["GIO_USE_MEMORY_MONITOR"] = "portal";
+        env["GIO_USE_PORTALS"] = "1";
+        env["GTK_USE_PORTAL"] = "1";
+        client = std::make_unique<ChildProcess>(std::vector<std::string>{ZEPHRA_BINARY}, env);
+    }
+};
+
+TEST_F(MemoryPressureTest, TheLongestUnusedBackgroundTabGivesItsPageBackAndComesBackAtItsAddress) {
+    const std::string kept = base() + "/specs?kept=1";
+    seedBaseUrl(baseVia(server, "/specs?kept=1"));
+    startWithPortalMonitor();
+    ASSERT_TRUE(awaitLoadStops(kept, 1));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(awaitLoadStops(kept, 2));
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(awaitLoadStops(kept, 3));
+
+    monitor.warn(50);
+    // tab-0 was shown first and tab-2 is in front.
+    ASSERT_TRUE(awaitLog("[wv] unloaded tab-0 to free memory"));
+    EXPECT_FALSE(logHas("[wv] unloaded tab-1")) << "a low warning takes back one tab only";
+    EXPECT_EQ(countOf(client->stderrText(), "[wv] loadStop: " + kept + "\n"), 3) << "nothing loads until the tab is shown";
+
+    // Closing the two others brings tab-0 to the front; the strip shows each close.
+    const auto strip = [&] {
+        std::vector<std::optional<std::uint32_t>> row;
+        for (int x = 0; x < window.size().width; x += 8) row.push_back(window.pixelAt(x, stripMiddle));
+        return row;
+    };
+    const auto threeTabs = strip();
+    window.pressKeys({XK_Control_L}, XK_w);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return strip() != threeTabs; })) << "Ctrl+W closed no tab";
+    window.pressKeys({XK_Control_L}, XK_w);
+    EXPECT_TRUE(awaitLoadStops(kept, 4)) << "the unloaded tab did not load its address again";
+}
+
+}  // namespace
+}  // namespace zephra::testing
