@@ -19,22 +19,43 @@ BridgeDispatcher::BridgeDispatcher(BadgeAggregator& badges, NotificationService&
     if (!installerFactory_) installerFactory_ = [] { return std::make_unique<mcp::McpInstaller>(); };
 }
 
+// One entry per handler, in registration order; the sole list of handler names.
+const BridgeDispatcher::Route BridgeDispatcher::routes_[] = {
+    {"installMcp", [](BridgeDispatcher& self, Json args, std::string) -> Task<Json> { co_return self._installMcp(args); }},
+    {"removeMcp", [](BridgeDispatcher& self, Json args, std::string) -> Task<Json> { co_return self._removeMcp(args); }},
+    {"mcpStatus", [](BridgeDispatcher& self, Json args, std::string) -> Task<Json> { co_return self._mcpStatus(args); }},
+    {"setMcpStatus", [](BridgeDispatcher& self, Json args, std::string) -> Task<Json> { co_return self._setMcpStatus(args); }},
+    {"showNotification",
+     [](BridgeDispatcher& self, Json args, std::string) { return self._showNotification(std::move(args)); }},
+    {"setBadge",
+     [](BridgeDispatcher& self, Json args, std::string tabId) { return self._setBadge(std::move(args), std::move(tabId)); }},
+    {"openExternal", [](BridgeDispatcher& self, Json args, std::string) { return self._openExternal(std::move(args)); }},
+    {"setTheme", [](BridgeDispatcher& self, Json args, std::string) { return self._setTheme(std::move(args)); }},
+};
+
+const BridgeDispatcher::Route* BridgeDispatcher::routeFor(std::string_view name) {
+    for (const Route& route : routes_) {
+        if (name == route.name) return &route;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> BridgeDispatcher::handlerNames() {
+    std::vector<std::string> names;
+    for (const Route& route : routes_) names.emplace_back(route.name);
+    return names;
+}
+
 Task<Json> BridgeDispatcher::dispatch(std::string name, Json args, std::string tabId) {
+    const Route* route = routeFor(name);
+    if (!route) co_return _err("unknown handler: " + name);
     try {
-        if (name == "installMcp") co_return _installMcp(args);
-        if (name == "removeMcp") co_return _removeMcp(args);
-        if (name == "mcpStatus") co_return _mcpStatus(args);
-        if (name == "setMcpStatus") co_return _setMcpStatus(args);
-        if (name == "showNotification") co_return co_await _showNotification(std::move(args));
-        if (name == "setBadge") co_return co_await _setBadge(std::move(args), std::move(tabId));
-        if (name == "openExternal") co_return co_await _openExternal(std::move(args));
-        if (name == "setTheme") co_return co_await _setTheme(std::move(args));
+        co_return co_await route->run(*this, std::move(args), std::move(tabId));
     } catch (const std::exception& failure) {
         co_return _err(name + " failed: " + failure.what());
     } catch (...) {
         co_return _err(name + " failed: unknown error");
     }
-    co_return _err("unknown handler: " + name);
 }
 
 mcp::McpInstaller& BridgeDispatcher::_installer() {

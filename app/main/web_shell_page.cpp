@@ -47,7 +47,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 
     WebViewHost::Hooks hooks;
     hooks.registerBridgeHandlers = [this](WebViewController& view, const std::string& tabId) {
-        registerBridgeHandlers(view, *_bridgeDispatcher, tabId, [this] { return config_.baseUrl(); });
+        registerBridgeHandlers(view, *_bridgeDispatcher, tabId,
+                               BridgeServer{[this] { return config_.baseUrl(); },
+                                            [this] { return services_.webViews.originOf(config_.baseUrl()); }});
     };
     hooks.onTabRemoved = [this](const std::string& tabId) {
         _badgeAggregator.remove(tabId).detach();
@@ -105,7 +107,9 @@ WebShellPage::~WebShellPage() {
 WebViewController* WebShellPage::_controller() const { return webViewHost_ ? webViewHost_->activeController() : nullptr; }
 
 void WebShellPage::_onConfigChanged() {
-    if (webViewHost_) webViewHost_->reloadAllAtBase().detach();
+    if (!webViewHost_) return;
+    webViewHost_->renewBridges();  // before the loads, so the new origin's pages get the bridge
+    webViewHost_->reloadAllAtBase().detach();
 }
 
 void WebShellPage::_openMcpSurface() {

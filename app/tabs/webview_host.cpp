@@ -51,6 +51,11 @@ Task<void> WebViewHost::reloadAllAtBase() {
     co_return;
 }
 
+void WebViewHost::renewBridges() {
+    if (!hooks_.registerBridgeHandlers) return;
+    for (auto& [id, controller] : _controllers) hooks_.registerBridgeHandlers(*controller, id);
+}
+
 void WebViewHost::focusActiveView() {
     auto tab = tabs_.activeTab();
     if (!tab) return;

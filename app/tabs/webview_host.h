@@ -43,6 +43,8 @@ public:
     Task<void> goBackActive();
     // Every tab, background tabs too, to the current home URL.
     Task<void> reloadAllAtBase();
+    // Registers every view's bridge again, e.g. for a new server base URL.
+    void renewBridges();
     // Keys go to the page the user sees.
     void focusActiveView();
 

@@ -34,15 +34,14 @@ struct HttpError {
     int status = 0;
 };
 
-// One call from the page's bridge shim.
+// One call to the view's bridge, as the facility read it. The call text is not parsed
+// here: the application parses it once.
 struct BridgeMessage {
-    std::string json;       // the call as the shim sent it: {"name":..., "args":[...]}
-    // The URL of the document that made the call, as the shim reports it; for a call without
-    // a valid token, the view's URI when the message arrived. (The view's URI alone would
-    // already name the next page while the previous one can still call.)
-    std::string pageUrl;
+    std::string call;  // {"name":..., "args":[...]} as JSON text, as the page wrote it
+    // The calling document's origin as the engine serialises it ("scheme://host[:port]");
+    // nothing for an opaque origin or a message that did not come through the shim.
+    std::optional<std::string> origin;
     bool tokenValid = false;  // carried the view's own random token
-    std::size_t size = 0;     // bytes of the serialised message
 };
 
 class WebViewController {
@@ -55,11 +54,13 @@ public:
     virtual std::string title() const = 0;
 
     // The view's one bridge handler; `reply` takes the answer as JSON text and must be
-    // called exactly once. Replaces an earlier handler. Without a handler the page gets
-    // {"ok":false,"error":"no bridge handler"}; messages over 1 MiB never reach it and get
-    // {"ok":false,"error":"bridge message too large"}.
+    // called exactly once. Replaces an earlier handler. The bridge is put only into top-level
+    // documents of `serverBaseUrl`'s origin (from their next load on); with no web origin
+    // there, into none. Without a handler the page gets {"ok":false,"error":"no bridge
+    // handler"}; messages over 1 MiB never reach it and get {"ok":false,"error":"bridge
+    // message too large"}.
     using BridgeHandler = std::function<void(const BridgeMessage& message, std::function<void(std::string json)> reply)>;
-    virtual void setBridgeHandler(BridgeHandler handler) = 0;
+    virtual void setBridgeHandler(const std::string& serverBaseUrl, BridgeHandler handler) = 0;
 
     // Runs a script in the page (tests and tools); the result arrives as JSON text, or
     // nothing when the script failed. WebKit does not keep the member order of objects in
@@ -120,6 +121,9 @@ public:
     // caller parents it, and the view dies with it. `onCreated` fires once, after this
     // call has returned.
     virtual Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events) = 0;
+    // `url`'s origin as the engine computes it, in the form of BridgeMessage::origin;
+    // nothing when it has no web origin.
+    virtual std::optional<std::string> originOf(const std::string& url) const = 0;
 };
 
 inline constexpr const char* facilityName = "web_view";

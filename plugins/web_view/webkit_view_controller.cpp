@@ -15,6 +15,7 @@
 #include "plugins/web_view/load_error_type.h"
 #include "plugins/web_view/run_on_idle.h"
 #include "plugins/web_view/script_dialog_reply.h"
+#include "plugins/web_view/web_origin.h"
 #include "plugins/web_view/web_view_session.h"
 #include "plugins/web_view/web_view_settings.h"
 
@@ -49,12 +50,13 @@ bool isCancellation(const GError* error) {
     return error && error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED;
 }
 
-void addUserScript(WebKitUserContentManager* manager, const std::string& source,
-                   WebKitUserContentInjectedFrames frames) {
+// Answers the script, still referenced, for a later removal.
+WebKitUserScript* addUserScript(WebKitUserContentManager* manager, const std::string& source,
+                                WebKitUserContentInjectedFrames frames, const char* const* allowList = nullptr) {
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                      nullptr, nullptr);
+                                                      allowList, nullptr);
     webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    return script;
 }
 
 // State shared between a create-window request and its openRelatedView.
@@ -220,13 +222,14 @@ WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* 
 WebKitViewController::~WebKitViewController() = default;
 
 void WebKitViewController::installUserContent(bool bridge) {
-    addUserScript(contentManager_, consoleForwarderScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+    webkit_user_script_unref(
+        addUserScript(contentManager_, consoleForwarderScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES));
     // Connected before registering, as WebKit advises, so no message is missed.
     g_signal_connect(contentManager_, "script-message-received::zephraConsole",
                      G_CALLBACK(WebKitViewSignals::consoleMessage), this);
     webkit_user_content_manager_register_script_message_handler(contentManager_, consoleMessageHandlerName, nullptr);
     if (!bridge) return;
-    addUserScript(contentManager_, bridgeShimScript(token_), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    // The shim itself comes with the server's origin, in setBridgeHandler.
     g_signal_connect(contentManager_, "script-message-with-reply-received::zephraBridge",
                      G_CALLBACK(WebKitViewSignals::bridgeMessage), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, bridgeMessageHandlerName,
@@ -286,6 +289,7 @@ void WebKitViewController::teardown() {
     g_signal_handlers_disconnect_by_data(contentManager_, this);
     g_object_set_data(view, controllerKey, nullptr);
     view_ = nullptr;
+    if (bridgeScript_) webkit_user_script_unref(bridgeScript_);
     g_object_remove_toggle_ref(view, &WebKitViewController::onToggle, this);
     g_object_unref(contentManager_);
     delete this;
@@ -354,19 +358,28 @@ bool WebKitViewController::handleScriptDialog(WebKitScriptDialog* dialog) {
 
 void WebKitViewController::handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply) {
     auto pending = std::make_shared<BridgeReply>(reply, jsc_value_get_context(value));
-    // The shim posts JSON text; anything else a page posts is read as a value.
-    char* chars = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-    std::string json = text(chars);
-    g_free(chars);
-    if (json.size() > maxBridgeMessageBytes) {
-        pending->answer(bridgeMessageTooLargeAnswer);
-        return;
-    }
     if (released_ || !bridgeHandler_) {
         pending->answer(noBridgeHandlerAnswer);
         return;
     }
-    BridgeMessage message = decodeBridgeMessage(json, token_, url());
+    // The shim posts text; anything else was posted past it and carries no token.
+    BridgeMessage message;
+    if (jsc_value_is_string(value)) {
+        gsize length = 0;
+        GBytes* bytes = jsc_value_to_string_as_bytes(value);
+        const auto* chars = static_cast<const char*>(g_bytes_get_data(bytes, &length));
+        DecodedBridgeMessage decoded = decodeBridgeMessage(std::string_view(chars ? chars : "", length));
+        g_bytes_unref(bytes);
+        if (decoded.status == DecodedBridgeMessage::Status::tooLarge) {
+            pending->answer(bridgeMessageTooLargeAnswer);
+            return;
+        }
+        message.tokenValid = decoded.status == DecodedBridgeMessage::Status::ok && bridgeTokensEqual(decoded.token, token_);
+        if (message.tokenValid) {
+            message.origin = webOriginOf(decoded.origin);
+            message.call = std::move(decoded.call);
+        }
+    }
     BridgeHandler handler = bridgeHandler_;  // the handler may replace itself
     try {
         handler(message, [pending](std::string answer) { pending->answer(answer); });
@@ -399,7 +412,23 @@ std::string WebKitViewController::url() const { return view_ ? text(webkit_web_v
 
 std::string WebKitViewController::title() const { return view_ ? text(webkit_web_view_get_title(view_)) : ""; }
 
-void WebKitViewController::setBridgeHandler(BridgeHandler handler) { bridgeHandler_ = std::move(handler); }
+void WebKitViewController::setBridgeHandler(const std::string& serverBaseUrl, BridgeHandler handler) {
+    bridgeHandler_ = std::move(handler);
+    if (related_ || !contentManager_) return;
+    const auto origin = webOriginOf(serverBaseUrl);
+    if (origin == bridgeOrigin_) return;
+    if (bridgeScript_) {
+        webkit_user_content_manager_remove_script(contentManager_, bridgeScript_);
+        webkit_user_script_unref(std::exchange(bridgeScript_, nullptr));
+    }
+    bridgeOrigin_ = origin;
+    if (!origin) return;
+    // The allow-list keeps the script, and the token in it, out of other hosts' documents.
+    const std::string pattern = userScriptPatternFor(*origin);
+    const char* allowList[] = {pattern.c_str(), nullptr};
+    bridgeScript_ = addUserScript(contentManager_, bridgeShimScript(token_, *origin), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                  allowList);
+}
 
 void WebKitViewController::evaluateJavaScript(const std::string& script,
                                               std::function<void(std::optional<std::string>)> done) {

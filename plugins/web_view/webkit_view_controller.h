@@ -21,6 +21,7 @@ typedef struct _JSCValue JSCValue;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitUserScript WebKitUserScript;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitScriptDialog WebKitScriptDialog;
 
@@ -37,7 +38,7 @@ public:
     bool canGoBack() const override;
     std::string url() const override;
     std::string title() const override;
-    void setBridgeHandler(BridgeHandler handler) override;
+    void setBridgeHandler(const std::string& serverBaseUrl, BridgeHandler handler) override;
     void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) override;
 
 private:
@@ -66,6 +67,8 @@ private:
     BridgeHandler bridgeHandler_;
     const std::string token_;
     WebKitUserContentManager* contentManager_ = nullptr;
+    WebKitUserScript* bridgeScript_ = nullptr;   // the shim, for the origin below
+    std::optional<std::string> bridgeOrigin_;
     WebKitWebView* view_ = nullptr;
     GtkEventController* input_ = nullptr;  // owned by the view
     // Idle callbacks and completions check this before touching the controller.

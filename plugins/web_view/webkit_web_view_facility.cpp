@@ -2,6 +2,7 @@
 
 #include <gtkmm/init.h>
 
+#include "plugins/web_view/web_origin.h"
 #include "plugins/web_view/webkit_view_controller.h"
 
 namespace zephra::plugins::web_view {
@@ -12,6 +13,7 @@ public:
     Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events) override {
         return WebKitViewController::createView(initialUrl, std::move(events));
     }
+    std::optional<std::string> originOf(const std::string& url) const override { return webOriginOf(url); }
 };
 
 }  // namespace
