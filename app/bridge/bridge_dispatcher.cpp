@@ -72,6 +72,18 @@ std::string sentValue(const Json& args, const char* key) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
+constexpr const char* refusedExternalSchemes[] = {"file", "javascript", "data", "blob"};
+
+bool allowedExternalScheme(const std::string& uri) {
+    gchar* scheme = g_uri_parse_scheme(uri.c_str());
+    const std::string lower = scheme ? asciiLowerCase(scheme) : "";
+    g_free(scheme);
+    for (const char* refused : refusedExternalSchemes) {
+        if (lower == refused) return false;
+    }
+    return true;
+}
+
 std::optional<std::string_view> view(const std::optional<std::string>& text) {
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
@@ -189,6 +201,8 @@ Task<Json> BridgeDispatcher::_openExternal(Json args) {
     const bool usable = uri && g_uri_get_scheme(uri) && *g_uri_get_scheme(uri);
     if (uri) g_uri_unref(uri);
     if (!usable) co_return _err("openExternal could not parse \"url\": " + *sent);
+    // Opened by type association a local or page-made document runs as a program would.
+    if (!allowedExternalScheme(trimmed)) co_return _err("openExternal: platform refused to launch " + *sent);
     const bool launched = co_await openUrl_(trimmed);
     if (!launched) co_return _err("openExternal: platform refused to launch " + *sent);
     co_return okWith(Json::object());
