@@ -2,6 +2,9 @@
 
 #include "app/bridge/register_bridge_handlers.h"
 #include "app/dialogs/server_base_dialog.h"
+#include "app/downloads/download_folder.h"
+#include "app/downloads/downloads_bar.h"
+#include "app/downloads/show_in_folder.h"
 #include "app/main/notification_routing.h"
 #include "app/main/page_shortcuts.h"
 #include "app/mcp/mcp_pill.h"
@@ -61,9 +64,12 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return newWindows_->handle(tabId, opener, request);
     };
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
+    downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
+    hooks.onDownload = [this](DownloadRequest& request) { downloads_->take(request); };
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     append(*webViewHost_);
+    append(*Gtk::make_managed<DownloadsBar>(*downloads_));
 
     // "Check for Updates…" stays disabled until there is an update service to ask.
     const auto quit = [this] { services_.window.quit().detach(); };
@@ -132,6 +138,18 @@ Task<bool> WebShellPage::_openUrl(std::string uri) {
     auto* launcher = services_.urlLauncher;
     if (!launcher) co_return false;
     co_return co_await Callback<bool>([launcher, &uri](std::function<void(bool)> done) { launcher->launch(uri, std::move(done)); });
+}
+
+void WebShellPage::notifyDownloadComplete(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    _notificationPresenter
+        ->presentWithActions(downloadCompleteTitle, name,
+                             {{openDownloadAction, openDownloadLabel}, {showDownloadAction, showDownloadLabel}},
+                             [path](const std::string& key) {
+                                 if (key == openDownloadAction) openDownloadedFile(path);
+                                 if (key == showDownloadAction) showDownloadInFolder(path);
+                             })
+        .detach();
 }
 
 void WebShellPage::_initWindowControls() {

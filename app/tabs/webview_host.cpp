@@ -136,6 +136,9 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     events.onScriptDialog = [this, id](WebViewController&, ScriptDialog& question) {
         return hooks_.onScriptDialog ? hooks_.onScriptDialog(id, question) : false;
     };
+    events.onDownload = [this](WebViewController&, DownloadRequest& request) {
+        if (hooks_.onDownload) hooks_.onDownload(request);
+    };
 
     Gtk::Widget* view = facility_.createView(tab->url, std::move(events));
     view->set_hexpand(true);

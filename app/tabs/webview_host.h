@@ -32,6 +32,8 @@ public:
             onCreateWindow;
         // A page asks a question; answers whether the application asks it (see WebViewEvents).
         std::function<bool(const std::string& tabId, plugins::web_view::ScriptDialog&)> onScriptDialog;
+        // A page's response is to be saved as a file; unanswered, it is not saved.
+        std::function<void(plugins::web_view::DownloadRequest&)> onDownload;
     };
 
     WebViewHost(TabsController& tabs, plugins::web_view::WebViewFacility& facility, const WebViewDiagnostics& diagnostics,

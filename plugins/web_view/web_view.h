@@ -97,6 +97,30 @@ struct ScriptDialog {
     std::function<void(bool accepted, const std::string& text)> answer;
 };
 
+// What happens to a file the engine saves, reported on the main loop.
+struct DownloadEvents {
+    std::function<void(double fraction, std::uint64_t receivedBytes)> onProgress;  // fraction 0..1
+    std::function<void()> onFinished;
+    // Also after cancel(); the engine removes what it had written.
+    std::function<void(const std::string& error, bool cancelled)> onFailed;
+};
+
+class Download {
+public:
+    virtual ~Download() = default;
+    virtual void cancel() = 0;
+};
+
+// A response the engine saves instead of showing (an attachment, a type it cannot show).
+// The page stays as it was.
+struct DownloadRequest {
+    std::string url;
+    std::string suggestedName;  // as the server or the link named it; not safe as a path
+    // Starts writing into `path`, which must not exist yet; when never called, the download
+    // is cancelled. Call at most once, before the handler returns.
+    std::function<std::shared_ptr<Download>(const std::string& path, DownloadEvents events)> accept;
+};
+
 struct WebViewEvents {
     std::function<void(WebViewController&)> onCreated;
     std::function<void(WebViewController&, const std::string& url)> onLoadStart;
@@ -112,6 +136,7 @@ struct WebViewEvents {
     // Answers whether the application shows the question itself and answers it later;
     // false leaves it to the engine's own dialog.
     std::function<bool(WebViewController&, ScriptDialog&)> onScriptDialog;
+    std::function<void(WebViewController&, DownloadRequest&)> onDownload;
 };
 
 class WebViewFacility {

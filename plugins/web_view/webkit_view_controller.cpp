@@ -16,6 +16,7 @@
 #include "plugins/web_view/run_on_idle.h"
 #include "plugins/web_view/script_dialog_reply.h"
 #include "plugins/web_view/web_origin.h"
+#include "plugins/web_view/webkit_download.h"
 #include "plugins/web_view/web_view_session.h"
 #include "plugins/web_view/web_view_settings.h"
 
@@ -117,9 +118,46 @@ struct WebKitViewSignals {
             HttpError failure{text(webkit_uri_response_get_uri(response)), true, status};
             controller->deliver(controller->events_.onHttpError, failure);
         }
-        if (!webkit_response_policy_decision_is_mime_type_supported(responseDecision)) return FALSE;
-        webkit_policy_decision_use(decision);
+        // An attachment is never shown: an uploaded page or image would run on the site's own
+        // origin. It and every type the engine cannot show are saved; the page stays.
+        if (isAttachment(response) || !webkit_response_policy_decision_is_mime_type_supported(responseDecision)) {
+            webkit_policy_decision_download(decision);
+        } else {
+            webkit_policy_decision_use(decision);
+        }
         return TRUE;
+    }
+
+    static bool isAttachment(WebKitURIResponse* response) {
+        SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+        if (!headers) return false;
+        char* disposition = nullptr;
+        const bool parsed = soup_message_headers_get_content_disposition(headers, &disposition, nullptr);
+        const bool attachment = parsed && disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+        g_free(disposition);
+        // A header that does not parse but names attachment still counts: refusing to show is safe.
+        if (!parsed) {
+            const char* raw = soup_message_headers_get_one(headers, "Content-Disposition");
+            while (raw && g_ascii_isspace(*raw)) ++raw;
+            return raw && g_ascii_strncasecmp(raw, "attachment", 10) == 0;
+        }
+        return attachment;
+    }
+
+    // Every download of the shared session, from whichever view.
+    static void downloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+        WebKitWebView* view = webkit_download_get_web_view(download);
+        WebKitViewController* controller = view ? controllerOf(view) : nullptr;
+        if (!controller || controller->released_ || !controller->events_.onDownload) {
+            // Nobody to show it to: nothing is saved without a sign to the user.
+            webkit_download_cancel(download);
+            return;
+        }
+        std::weak_ptr<bool> alive = controller->alive_;
+        followDownload(download, [controller, alive](DownloadRequest& request) {
+            if (alive.expired() || controller->released_) return;
+            controller->deliver(controller->events_.onDownload, request);
+        });
     }
 
     static void resourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*, gpointer) {
@@ -201,6 +239,11 @@ WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* 
     : events_(std::move(events)), token_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()),
       related_(opener != nullptr) {
     installUserContent(/*bridge=*/opener == nullptr);
+    static const bool downloadsFollowed = [] {
+        g_signal_connect(sharedNetworkSession(), "download-started", G_CALLBACK(WebKitViewSignals::downloadStarted), nullptr);
+        return true;
+    }();
+    (void)downloadsFollowed;
     WebKitSettings* settings = newPersistentWebViewSettings();
     // A related view shares the opener's web process and network session, which keeps
     // the page's window.opener.
