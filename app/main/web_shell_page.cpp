@@ -24,7 +24,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       nativeTheme_(services.messenger) {
     add_css_class("zephra-web-shell");
     _tabs = std::make_unique<TabsController>([this] { return config_.homeUrl(); });
-    questions_ = std::make_unique<PageQuestions>(*_tabs, services_.navigator);
+    questions_ = std::make_unique<PageQuestions>(
+        [this](const std::string& tabId) { return webViewHost_ ? webViewHost_->pageAreaOf(tabId) : nullptr; });
     _notificationPresenter =
         std::make_unique<LocalNotificationPresenter>([this](const std::string& payload) { _onNotificationActivated(payload); });
     _bridgeDispatcher = std::make_unique<BridgeDispatcher>(
@@ -66,6 +67,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
     downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
     hooks.onDownload = [this](DownloadRequest& request) { downloads_->take(request); };
+    hooks.onLoadStart = [this](const std::string& tabId) { questions_->pageChanged(tabId); };
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     append(*webViewHost_);

@@ -56,11 +56,21 @@ void WebViewHost::renewBridges() {
     for (auto& [id, controller] : _controllers) hooks_.registerBridgeHandlers(*controller, id);
 }
 
+Gtk::Overlay* WebViewHost::pageAreaOf(const std::string& tabId) {
+    auto it = areas_.find(tabId);
+    return it == areas_.end() ? nullptr : it->second;
+}
+
 void WebViewHost::focusActiveView() {
     auto tab = tabs_.activeTab();
     if (!tab) return;
     auto it = _views.find(tab->id);
-    if (it != _views.end()) it->second->grab_focus();
+    if (it == _views.end()) return;
+    // A question over the page has the keys, as it had when the tab was left.
+    for (Gtk::Widget* child = areas_[tab->id]->get_last_child(); child && child != it->second; child = child->get_prev_sibling()) {
+        if (child->child_focus(Gtk::DirectionType::TAB_FORWARD)) return;
+    }
+    it->second->grab_focus();
 }
 
 Task<void> WebViewHost::_refreshCanGoBack(std::string id, WebViewController* controller) {
@@ -92,7 +102,8 @@ void WebViewHost::_onTabsChanged() {
             ++it;
             continue;
         }
-        stack_.remove(*it->second);  // destroys the view
+        stack_.remove(*areas_[it->first]);  // destroys the view
+        areas_.erase(it->first);
         it = _views.erase(it);
     }
     // Told once the views are gone, so nothing that follows can reach them.
@@ -106,7 +117,7 @@ void WebViewHost::_build() {
     for (const auto& tab : tabs_.tabs()) {
         if (!_views.count(tab->id)) _views[tab->id] = &_buildTabWebView(tab);
     }
-    if (auto active = tabs_.activeTab()) stack_.set_visible_child(*_views[active->id]);
+    if (auto active = tabs_.activeTab()) stack_.set_visible_child(*areas_[active->id]);
 }
 
 Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab) {
@@ -116,7 +127,10 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
         _controllers[id] = &controller;
         if (hooks_.registerBridgeHandlers) hooks_.registerBridgeHandlers(controller, id);
     };
-    events.onLoadStart = [this](WebViewController& c, const std::string& url) { _diagnostics.onLoadStart(c, url); };
+    events.onLoadStart = [this, id](WebViewController& c, const std::string& url) {
+        _diagnostics.onLoadStart(c, url);
+        if (hooks_.onLoadStart) hooks_.onLoadStart(id);
+    };
     events.onLoadStop = [this, id](WebViewController& c, const std::string& url) {
         _diagnostics.onLoadStop(c, url);
         applyUrlToTab(tabs_, id, url);
@@ -143,7 +157,10 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     Gtk::Widget* view = facility_.createView(tab->url, std::move(events));
     view->set_hexpand(true);
     view->set_vexpand(true);
-    stack_.add(*view, "tab-webview-" + id);
+    auto* area = Gtk::make_managed<Gtk::Overlay>();
+    area->set_child(*view);
+    areas_[id] = area;
+    stack_.add(*area, "tab-webview-" + id);
     return *view;
 }
 
