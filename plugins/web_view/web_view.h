@@ -91,7 +91,9 @@ struct ScriptDialog {
     Kind kind = Kind::alert;
     std::string message;
     std::string defaultText;  // prompt only
-    std::string pageUrl;      // the view's URI when the page asked
+    // Who asks: the view's URI when its top document asked, the frame's origin when a frame
+    // asked, empty when the engine's report cannot be traced to a document.
+    std::string pageUrl;
     // Answers the page once; later calls do nothing. When every copy is gone unanswered the
     // page gets the cancelled answer. `text` is the prompt's value when accepted.
     std::function<void(bool accepted, const std::string& text)> answer;

@@ -12,6 +12,7 @@
 #include "plugins/web_view/bridge_shim.h"
 #include "plugins/web_view/bridge_token.h"
 #include "plugins/web_view/console_forwarder.h"
+#include "plugins/web_view/dialog_asker.h"
 #include "plugins/web_view/load_error_type.h"
 #include "plugins/web_view/run_on_idle.h"
 #include "plugins/web_view/script_dialog_reply.h"
@@ -236,7 +237,7 @@ Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, Web
 }
 
 WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* opener)
-    : events_(std::move(events)), token_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()),
+    : events_(std::move(events)), token_(newBridgeToken()), dialogSecret_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()),
       related_(opener != nullptr) {
     installUserContent(/*bridge=*/opener == nullptr);
     static const bool downloadsFollowed = [] {
@@ -267,6 +268,8 @@ WebKitViewController::~WebKitViewController() = default;
 void WebKitViewController::installUserContent(bool bridge) {
     webkit_user_script_unref(
         addUserScript(contentManager_, consoleForwarderScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES));
+    webkit_user_script_unref(
+        addUserScript(contentManager_, dialogAskerScript(dialogSecret_), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES));
     // Connected before registering, as WebKit advises, so no message is missed.
     g_signal_connect(contentManager_, "script-message-received::zephraConsole",
                      G_CALLBACK(WebKitViewSignals::consoleMessage), this);
@@ -390,10 +393,20 @@ bool WebKitViewController::handleScriptDialog(WebKitScriptDialog* dialog) {
         case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: question.kind = ScriptDialog::Kind::beforeUnload; break;
         default: question.kind = ScriptDialog::Kind::alert; break;
     }
-    question.message = text(webkit_script_dialog_get_message(dialog));
-    question.pageUrl = text(webkit_web_view_get_uri(view_));
+    const MarkedDialogMessage marked = unmarkDialogMessage(text(webkit_script_dialog_get_message(dialog)), dialogSecret_);
+    question.message = marked.message;
+    // A frame asks in its own name; a question nobody can vouch for names no one.
+    if (!marked.frameOrigin) {
+        question.pageUrl = question.kind == ScriptDialog::Kind::beforeUnload ? text(webkit_web_view_get_uri(view_)) : "";
+    } else {
+        question.pageUrl = marked.frameOrigin->empty() ? text(webkit_web_view_get_uri(view_)) : *marked.frameOrigin;
+    }
     auto reply = std::make_shared<ScriptDialogReply>(dialog);
-    question.answer = [reply](bool accepted, const std::string& value) { reply->answer(accepted, value); };
+    // Never inside the engine's own signal: an answer there (a page whose dialogs were
+    // stopped is answered at once) takes the dialog away under WebKit's feet.
+    question.answer = [reply](bool accepted, const std::string& value) {
+        runOnIdle([reply, accepted, value] { reply->answer(accepted, value); });
+    };
     const bool taken = guarded("script dialog", [&] { return events_.onScriptDialog(*this, question); });
     if (!taken) reply->release();
     return taken;

@@ -66,6 +66,7 @@ private:
     WebViewEvents events_;
     BridgeHandler bridgeHandler_;
     const std::string token_;
+    const std::string dialogSecret_;  // marks the dialogs of this view's documents
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitUserScript* bridgeScript_ = nullptr;   // the shim, for the origin below
     std::optional<std::string> bridgeOrigin_;
