@@ -19,22 +19,43 @@ BridgeDispatcher::BridgeDispatcher(BadgeAggregator& badges, NotificationService&
     if (!installerFactory_) installerFactory_ = [] { return std::make_unique<mcp::McpInstaller>(); };
 }
 
+// One entry per handler, in registration order; the sole list of handler names.
+const BridgeDispatcher::Route BridgeDispatcher::routes_[] = {
+    {"installMcp", [](BridgeDispatcher& self, Json args, std::string) -> Task<Json> { co_return self._installMcp(args); }},
+    {"removeMcp", [](BridgeDispatcher& self, Json args, std::string) -> Task<Json> { co_return self._removeMcp(args); }},
+    {"mcpStatus", [](BridgeDispatcher& self, Json args, std::string) -> Task<Json> { co_return self._mcpStatus(args); }},
+    {"setMcpStatus", [](BridgeDispatcher& self, Json args, std::string) -> Task<Json> { co_return self._setMcpStatus(args); }},
+    {"showNotification",
+     [](BridgeDispatcher& self, Json args, std::string) { return self._showNotification(std::move(args)); }},
+    {"setBadge",
+     [](BridgeDispatcher& self, Json args, std::string tabId) { return self._setBadge(std::move(args), std::move(tabId)); }},
+    {"openExternal", [](BridgeDispatcher& self, Json args, std::string) { return self._openExternal(std::move(args)); }},
+    {"setTheme", [](BridgeDispatcher& self, Json args, std::string) { return self._setTheme(std::move(args)); }},
+};
+
+const BridgeDispatcher::Route* BridgeDispatcher::routeFor(std::string_view name) {
+    for (const Route& route : routes_) {
+        if (name == route.name) return &route;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> BridgeDispatcher::handlerNames() {
+    std::vector<std::string> names;
+    for (const Route& route : routes_) names.emplace_back(route.name);
+    return names;
+}
+
 Task<Json> BridgeDispatcher::dispatch(std::string name, Json args, std::string tabId) {
+    const Route* route = routeFor(name);
+    if (!route) co_return _err("unknown handler: " + name);
     try {
-        if (name == "installMcp") co_return _installMcp(args);
-        if (name == "removeMcp") co_return _removeMcp(args);
-        if (name == "mcpStatus") co_return _mcpStatus(args);
-        if (name == "setMcpStatus") co_return _setMcpStatus(args);
-        if (name == "showNotification") co_return co_await _showNotification(std::move(args));
-        if (name == "setBadge") co_return co_await _setBadge(std::move(args), std::move(tabId));
-        if (name == "openExternal") co_return co_await _openExternal(std::move(args));
-        if (name == "setTheme") co_return co_await _setTheme(std::move(args));
+        co_return co_await route->run(*this, std::move(args), std::move(tabId));
     } catch (const std::exception& failure) {
         co_return _err(name + " failed: " + failure.what());
     } catch (...) {
         co_return _err(name + " failed: unknown error");
     }
-    co_return _err("unknown handler: " + name);
 }
 
 mcp::McpInstaller& BridgeDispatcher::_installer() {
@@ -49,6 +70,18 @@ std::string sentValue(const Json& args, const char* key) {
     auto it = args.find(key);
     if (it == args.end()) return "null";
     return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+constexpr const char* refusedExternalSchemes[] = {"file", "javascript", "data", "blob"};
+
+bool allowedExternalScheme(const std::string& uri) {
+    gchar* scheme = g_uri_parse_scheme(uri.c_str());
+    const std::string lower = scheme ? asciiLowerCase(scheme) : "";
+    g_free(scheme);
+    for (const char* refused : refusedExternalSchemes) {
+        if (lower == refused) return false;
+    }
+    return true;
 }
 
 std::optional<std::string_view> view(const std::optional<std::string>& text) {
@@ -168,6 +201,8 @@ Task<Json> BridgeDispatcher::_openExternal(Json args) {
     const bool usable = uri && g_uri_get_scheme(uri) && *g_uri_get_scheme(uri);
     if (uri) g_uri_unref(uri);
     if (!usable) co_return _err("openExternal could not parse \"url\": " + *sent);
+    // Opened by type association a local or page-made document runs as a program would.
+    if (!allowedExternalScheme(trimmed)) co_return _err("openExternal: platform refused to launch " + *sent);
     const bool launched = co_await openUrl_(trimmed);
     if (!launched) co_return _err("openExternal: platform refused to launch " + *sent);
     co_return okWith(Json::object());

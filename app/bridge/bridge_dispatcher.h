@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/badge/badge_aggregator.h"
 #include "app/bridge/bridge_args.h"
@@ -16,10 +18,6 @@
 
 namespace zephra::app {
 
-// Handler names, in registration order.
-inline constexpr const char* bridgeHandlerNames[] = {"installMcp", "removeMcp", "mcpStatus", "setMcpStatus",
-                                                     "showNotification", "setBadge", "openExternal", "setTheme"};
-
 class BridgeDispatcher {
 public:
     // Answers whether the platform launched the URI.
@@ -31,9 +29,19 @@ public:
 
     Task<Json> dispatch(std::string name, Json args, std::string tabId);
 
+    // The handler names, in registration order, from the routing table.
+    static std::vector<std::string> handlerNames();
+
     McpIndicatorController mcpIndicator;
 
 private:
+    struct Route {
+        const char* name;
+        Task<Json> (*run)(BridgeDispatcher& self, Json args, std::string tabId);
+    };
+    static const Route routes_[];
+    static const Route* routeFor(std::string_view name);
+
     Json _installMcp(const Json& args);
     Json _removeMcp(const Json& args);
     Json _mcpStatus(const Json& args);

@@ -1,30 +1,6 @@
 #include "app/bridge/register_bridge_handlers.h"
 
-#include <glib.h>
-
-#include "app/support/text.h"
-
 namespace zephra::app {
-
-std::optional<std::string> originOf(const std::string& url) {
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri) return std::nullopt;
-    std::string scheme = g_uri_get_scheme(uri) ? g_uri_get_scheme(uri) : "";
-    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-    int port = g_uri_get_port(uri);
-    g_uri_unref(uri);
-    if (scheme.empty() || host.empty()) return std::nullopt;
-    scheme = asciiLowerCase(scheme);
-    // The engine reports international host names in their ASCII form.
-    if (gchar* ascii = g_hostname_to_ascii(host.c_str())) {
-        host = ascii;
-        g_free(ascii);
-    }
-    host = asciiLowerCase(host);
-    if (port < 0) port = scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
-    return scheme + "://" + host + ":" + std::to_string(port);
-}
-
 namespace {
 
 // Text that is not UTF-8 (a path or a token from a file) must not cost the page its answer.
@@ -36,26 +12,31 @@ Task<void> answerCall(BridgeDispatcher& dispatcher, std::string name, Json args,
     reply(answerText(answer));
 }
 
+// Names the caller's origin only: the allowed one is nobody else's business.
+std::string refusal(const plugins::web_view::BridgeMessage& message) {
+    if (!message.tokenValid) return "bridge calls are accepted only through the page's own bridge";
+    return "bridge calls from " + message.origin.value_or("an opaque origin") + " are not allowed";
+}
+
 }  // namespace
 
 void registerBridgeHandlers(plugins::web_view::WebViewController& view, BridgeDispatcher& dispatcher, const std::string& tabId,
-                            std::function<std::string()> serverBaseUrl) {
-    view.setBridgeHandler([&dispatcher, tabId, serverBaseUrl](const plugins::web_view::BridgeMessage& message,
-                                                             std::function<void(std::string)> reply) {
-        const std::string base = serverBaseUrl();
-        const auto allowed = originOf(base);
-        const bool fromServer = allowed && originOf(message.pageUrl) == allowed;
-        if (!message.tokenValid || !fromServer || message.size > maxBridgeMessageBytes) {
-            return reply(answerText(_err("bridge calls are accepted only from " + (allowed ? *allowed : base) +
-                              " through the page's own bridge, at most 1 MiB per call")));
+                            BridgeServer server) {
+    const std::string baseUrl = server.baseUrl();
+    view.setBridgeHandler(baseUrl, [&dispatcher, tabId, allowedOrigin = std::move(server.origin)](
+                                       const plugins::web_view::BridgeMessage& message, std::function<void(std::string)> reply) {
+        const auto allowed = allowedOrigin();
+        if (!message.tokenValid || !message.origin || !allowed || *message.origin != *allowed) {
+            return reply(answerText(_err(refusal(message))));
         }
-        Json call = Json::parse(message.json, nullptr, false);
-        if (call.is_discarded() || !call.is_object() || !call.contains("name") || !call["name"].is_string()) {
+        Json call = Json::parse(message.call, nullptr, false);
+        auto name = call.is_object() ? call.find("name") : call.end();
+        if (call.is_discarded() || !call.is_object() || name == call.end() || !name->is_string()) {
             return reply(answerText(_err("malformed bridge call")));
         }
-        const std::string name = call["name"].get<std::string>();
-        const Json args = normalizeBridgeArgs(call.value("args", Json::array()));
-        answerCall(dispatcher, name, args, tabId, std::move(reply)).detach();
+        auto args = call.find("args");
+        Json normalised = normalizeBridgeArgs(args == call.end() ? Json::array() : std::move(*args));
+        answerCall(dispatcher, name->get<std::string>(), std::move(normalised), tabId, std::move(reply)).detach();
     });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Connects a tab's web view to the dispatcher. Only the view's own shim, on a page of
+// Connects a tab's web view to the dispatcher. Only the view's own shim, in a document of
 // the configured server's origin, may call; everything else is refused unchanged.
 #include <functional>
 #include <optional>
@@ -10,14 +10,15 @@
 
 namespace zephra::app {
 
-inline constexpr std::size_t maxBridgeMessageBytes = 1024 * 1024;
+// The bridge's view of the server: its base URL (where the shim goes) and its origin as the
+// engine computes it (what calls must come from). Both are read at every call.
+struct BridgeServer {
+    std::function<std::string()> baseUrl;
+    std::function<std::optional<std::string>()> origin;
+};
 
-// "scheme://host:port" with the scheme's default port filled in; nothing for a URL
-// without scheme or host.
-std::optional<std::string> originOf(const std::string& url);
-
-// `serverBaseUrl` is read at every call, so a changed base URL moves the allowed origin.
+// Registering again (after a change of the base URL) moves the shim to the new origin.
 void registerBridgeHandlers(plugins::web_view::WebViewController& view, BridgeDispatcher& dispatcher, const std::string& tabId,
-                            std::function<std::string()> serverBaseUrl);
+                            BridgeServer server);
 
 }  // namespace zephra::app

@@ -1,6 +1,7 @@
 #include "app/diagnostics/webview_diagnostics.h"
 
 #include "app/support/debug_log.h"
+#include "app/support/text.h"
 
 namespace zephra::app {
 
@@ -8,7 +9,11 @@ using namespace plugins::web_view;
 
 namespace {
 
-std::string orNull(const std::optional<std::string>& text) { return text ? *text : "null"; }
+// Pages choose their console text, titles and addresses; a line break must not start a
+// line of its own in the log.
+std::string safe(std::string_view text) { return escapeControlCharacters(text); }
+
+std::string orNull(const std::optional<std::string>& text) { return text ? safe(*text) : "null"; }
 
 std::string levelName(ConsoleLevel level) {
     switch (level) {
@@ -30,15 +35,15 @@ WebViewDiagnostics::WebViewDiagnostics(std::string tag, Sink sink) : tag_(std::m
 }
 
 std::string WebViewDiagnostics::formatConsole(const ConsoleMessage& m) const {
-    return prefix() + "console." + levelName(m.level) + ": " + m.message;
+    return prefix() + "console." + levelName(m.level) + ": " + safe(m.message);
 }
 
 std::string WebViewDiagnostics::formatHttpError(const HttpError& e) const {
-    return prefix() + "HTTP " + std::to_string(e.status) + " (mainFrame=" + boolText(e.mainFrame) + ") " + e.url;
+    return prefix() + "HTTP " + std::to_string(e.status) + " (mainFrame=" + boolText(e.mainFrame) + ") " + safe(e.url);
 }
 
 std::string WebViewDiagnostics::formatError(const LoadError& e) const {
-    return prefix() + "ERROR " + e.type + " (mainFrame=" + boolText(e.mainFrame) + ") " + e.url + " :: " + e.description;
+    return prefix() + "ERROR " + safe(e.type) + " (mainFrame=" + boolText(e.mainFrame) + ") " + safe(e.url) + " :: " + safe(e.description);
 }
 
 std::string WebViewDiagnostics::formatLoadStart(const std::optional<std::string>& url) const {

@@ -1,6 +1,8 @@
 #include "app/dialogs/script_dialog_card.h"
 
 #include <glib.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/gestureclick.h>
 
 #include <memory>
 #include <utility>
@@ -29,7 +31,8 @@ std::string scriptDialogTitle(const std::string& pageUrl) {
     return host.empty() ? "This page says" : host + " says";
 }
 
-ScriptDialogCard::ScriptDialogCard(const plugins::web_view::ScriptDialog& question, std::function<void(bool, std::string)> finish)
+ScriptDialogCard::ScriptDialogCard(const plugins::web_view::ScriptDialog& question, std::function<void(bool, std::string)> finish,
+                                   std::function<void()> onStop)
     : Gtk::Box(Gtk::Orientation::VERTICAL), finish_(std::move(finish)), actions_(Gtk::Orientation::HORIZONTAL) {
     add_css_class("zephra-dialog");
     set_size_request(cardWidth, -1);
@@ -70,12 +73,70 @@ ScriptDialogCard::ScriptDialogCard(const plugins::web_view::ScriptDialog& questi
     accept_.add_css_class("zephra-filled-button");
     cancel_.signal_clicked().connect([this] { finish_(false, {}); });
     accept_.signal_clicked().connect([this] { finish_(true, field_.get_text()); });
+    if (onStop) {
+        // A page that asks again and again must not hold its tab: as browsers offer.
+        stop_.set_label(stopDialogsLabel);
+        stop_.add_css_class("zephra-text-button");
+        stop_.signal_clicked().connect([this, onStop] {
+            onStop();
+            finish_(false, {});
+        });
+        actions_.append(stop_);
+    }
     if (question.kind != Kind::alert) actions_.append(cancel_);
     actions_.append(accept_);
     append(actions_);
 }
 
 namespace {
+
+// The card over one tab's page, with a scrim that keeps the pointer off the page.
+class PageScrim final : public Gtk::Box {
+public:
+    PageScrim(Gtk::Overlay& area, Gtk::Widget& card, std::function<void()> dismiss)
+        : Gtk::Box(Gtk::Orientation::VERTICAL) {
+        add_css_class("zephra-scrim");
+        set_hexpand(true);
+        set_vexpand(true);
+        card.set_halign(Gtk::Align::CENTER);
+        card.set_valign(Gtk::Align::CENTER);
+        card.set_vexpand(true);
+        append(card);
+        auto keys = Gtk::EventControllerKey::create();
+        keys->signal_key_pressed().connect(
+            [dismiss](guint key, guint, Gdk::ModifierType) {
+                if (key != GDK_KEY_Escape) return false;
+                dismiss();
+                return true;
+            },
+            false);
+        add_controller(keys);
+        auto click = Gtk::GestureClick::create();
+        click->signal_released().connect([this, &card, dismiss](int, double x, double y) {
+            double cx = 0, cy = 0;
+            if (!translate_coordinates(card, x, y, cx, cy) || !card.contains(cx, cy)) dismiss();
+        });
+        add_controller(click);
+        area.add_overlay(*this);
+    }
+    // Also when the tab's page goes first, taking the scrim along.
+    ~PageScrim() override {
+        if (onGone) onGone();
+    }
+    void close() {
+        if (closed_) return;
+        closed_ = true;
+        onGone = nullptr;
+        // Through the parent it has now: the tab's page area may already be gone.
+        GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(gobj()));
+        if (parent && GTK_IS_OVERLAY(parent)) gtk_overlay_remove_overlay(GTK_OVERLAY(parent), GTK_WIDGET(gobj()));
+    }
+
+    std::function<void()> onGone;
+
+private:
+    bool closed_ = false;
+};
 
 // Whichever comes first, a button, a dismissal or cancel(), answers; the rest find nothing
 // to do.
@@ -88,31 +149,34 @@ public:
 
     void finish(bool accepted, const std::string& text) {
         if (auto answer = std::exchange(answer_, nullptr)) answer(accepted, text);
-        if (auto* route = std::exchange(route_, nullptr)) route->close();
+        if (auto* scrim = std::exchange(scrim_, nullptr)) scrim->close();
     }
-    void shownIn(ModalRoute* route) { route_ = route; }
-    void routeGone() { route_ = nullptr; }
+    void shownIn(PageScrim* scrim) {
+        scrim_ = scrim;
+        scrim->onGone = [this] { scrim_ = nullptr; };
+    }
 
 private:
     std::function<void(bool, const std::string&)> answer_;
-    ModalRoute* route_ = nullptr;
+    PageScrim* scrim_ = nullptr;
 };
 
 }  // namespace
 
-std::shared_ptr<AskedQuestion> askScriptDialog(ModalHost& dialogs, const plugins::web_view::ScriptDialog& question) {
-    if (!dialogs.mounted()) return nullptr;
+std::shared_ptr<AskedQuestion> askScriptDialog(Gtk::Overlay& pageArea, const plugins::web_view::ScriptDialog& question,
+                                               std::function<void()> onStop) {
     auto asked = std::make_shared<Question>(question.answer);
     auto* card = Gtk::make_managed<ScriptDialogCard>(
-        question, [asked](bool accepted, std::string text) { asked->finish(accepted, text); });
-    asked->shownIn(dialogs.showModal(*card, [asked] {
-        asked->routeGone();
-        asked->finish(false, {});
-    }));
-    if (question.kind == plugins::web_view::ScriptDialog::Kind::prompt) {
-        card->field().grab_focus();
-    } else {
-        card->acceptButton().grab_focus();
+        question, [asked](bool accepted, std::string text) { asked->finish(accepted, text); }, std::move(onStop));
+    asked->shownIn(Gtk::make_managed<PageScrim>(pageArea, *card, [asked] { asked->finish(false, {}); }));
+    // A tab in the background keeps its question for when it is shown; the keys stay where
+    // the user is.
+    if (pageArea.get_mapped()) {
+        if (question.kind == plugins::web_view::ScriptDialog::Kind::prompt) {
+            card->field().grab_focus();
+        } else {
+            card->acceptButton().grab_focus();
+        }
     }
     return asked;
 }

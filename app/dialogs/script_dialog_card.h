@@ -5,13 +5,13 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "app/widgets/modal_host.h"
 #include "plugins/web_view/web_view.h"
 
 namespace zephra::app {
@@ -19,10 +19,14 @@ namespace zephra::app {
 // "<host> says", or "This page says" for pages without a host.
 std::string scriptDialogTitle(const std::string& pageUrl);
 
+inline constexpr const char* stopDialogsLabel = "Don't allow more dialogs from this page";
+
 class ScriptDialogCard : public Gtk::Box {
 public:
-    // `finish` answers the page and removes the card; it runs once.
-    ScriptDialogCard(const plugins::web_view::ScriptDialog& question, std::function<void(bool, std::string)> finish);
+    // `finish` answers the page and removes the card; it runs once. With `onStop`, the card
+    // also offers to stop the page's dialogs (it answers this one as cancelled).
+    ScriptDialogCard(const plugins::web_view::ScriptDialog& question, std::function<void(bool, std::string)> finish,
+                     std::function<void()> onStop = nullptr);
 
     Gtk::Entry& field() { return field_; }
     Gtk::Button& acceptButton() { return accept_; }
@@ -33,7 +37,7 @@ private:
     Gtk::ScrolledWindow messageScroller_;
     Gtk::Entry field_;
     Gtk::Box actions_;
-    Gtk::Button cancel_, accept_;
+    Gtk::Button cancel_, accept_, stop_;
 };
 
 // One question on screen.
@@ -45,8 +49,10 @@ public:
     virtual void cancel() = 0;
 };
 
-// Asks above the root; answers as cancelled when the user dismisses the card. Nothing when
-// the root is not mounted (the engine's own dialog asks instead).
-std::shared_ptr<AskedQuestion> askScriptDialog(ModalHost& dialogs, const plugins::web_view::ScriptDialog& question);
+// Asks over `pageArea`, the asking tab's page only: the strip, other tabs and the
+// window's shortcuts stay usable. Escape or a click beside the card answers as cancelled.
+// `onStop`: see ScriptDialogCard.
+std::shared_ptr<AskedQuestion> askScriptDialog(Gtk::Overlay& pageArea, const plugins::web_view::ScriptDialog& question,
+                                               std::function<void()> onStop = nullptr);
 
 }  // namespace zephra::app

@@ -3,6 +3,7 @@
 #include "app/deeplinks/deep_link_resolver.h"
 #include "app/widgets/after_frame.h"
 #include "app/support/debug_log.h"
+#include "app/support/text.h"
 
 namespace zephra::app {
 
@@ -28,10 +29,10 @@ Task<void> PageDeepLinks::_initDeepLinks() {
     // Subscribed first: a link that comes while the initial one is asked for arrives here.
     _linkSubscription = _appLinks->listen({
         [this](const std::string& link) {
-            debugLog("[deeplink] stream event: " + link);
+            debugLog("[deeplink] stream event: " + escapeControlCharacters(link));
             _onDeepLink(link);
         },
-        [](const std::string& error) { debugLog("[deeplink] stream error: " + error); },
+        [](const std::string& error) { debugLog("[deeplink] stream error: " + escapeControlCharacters(error)); },
     });
     auto alive = lifetime_.watch();
     const InitialLink initial = co_await Callback<InitialLink>([receiver = _appLinks](std::function<void(InitialLink)> done) {
@@ -40,17 +41,18 @@ Task<void> PageDeepLinks::_initDeepLinks() {
     });
     if (!alive.alive()) co_return;
     if (initial.error) {
-        debugLog("[deeplink] getInitialLink failed: " + *initial.error);
+        debugLog("[deeplink] getInitialLink failed: " + escapeControlCharacters(*initial.error));
         co_return;
     }
-    debugLog("[deeplink] getInitialLink => " + initial.link.value_or("null"));
+    debugLog("[deeplink] getInitialLink => " + escapeControlCharacters(initial.link.value_or("null")));
     if (initial.link) _onDeepLink(*initial.link);
 }
 
 void PageDeepLinks::_onDeepLink(const std::string& link) {
     const std::string base = config_.baseUrl();
     const auto resolved = resolveZephraDeepLink(link, base);
-    debugLog("[deeplink] resolve(" + link + ", base=" + base + ") => " + resolved.value_or("null"));
+    // Links come from other programs and pages: one entry stays one line.
+    debugLog(escapeControlCharacters("[deeplink] resolve(" + link + ", base=" + base + ") => " + resolved.value_or("null")));
     if (!resolved) return;
     _pendingDeepLink = resolved;
     _applyPendingDeepLink();

@@ -2,6 +2,7 @@
 
 #include "app/main/sign_in_popup.h"
 #include "app/support/debug_log.h"
+#include "app/support/text.h"
 #include "app/tabs/new_window_routing.h"
 
 namespace zephra::app {
@@ -36,7 +37,7 @@ Task<bool> PageNewWindows::_onCreateWindow(std::string tabId, WebViewController&
     if (!dialogs_.mounted()) co_return false;
     const NewWindowRoute route = routeForCreateWindowUrl(request.url);
     if (auto refusal = guard_.refusal({&opener, request.url, request.userGesture}, route)) {
-        debugLog(*refusal);
+        debugLog(escapeControlCharacters(*refusal));  // the address is the page's
         co_return false;
     }
     if (route == NewWindowRoute::authPopup) co_return co_await _showSignInPopup(std::move(tabId), request);

@@ -1,25 +1,42 @@
 #include "app/main/page_questions.h"
 
+#include <glib.h>
+
 namespace zephra::app {
 
 bool PageQuestions::ask(const std::string& tabId, plugins::web_view::ScriptDialog& question) {
-    // The question belongs to its page: show that tab while it waits for the answer, as
-    // browsers do.
-    tabs_.activate(tabId);
-    auto asked = askScriptDialog(dialogs_, question);
-    if (!asked) return false;
-    auto& open = open_[tabId];
-    std::erase_if(open, [](const auto& q) { return q->answered(); });
-    open.push_back(std::move(asked));
+    Page& page = pages_[tabId];
+    if (page.stopped) {
+        if (question.answer) question.answer(false, {});
+        return true;
+    }
+    Gtk::Overlay* area = pageAreaOf_(tabId);
+    if (!area) return false;
+    const std::int64_t now = g_get_monotonic_time();
+    while (!page.recent.empty() && now - page.recent.front() > repeatedQuestionsWindowMicroseconds) page.recent.pop_front();
+    page.recent.push_back(now);
+    std::function<void()> onStop;
+    if (page.recent.size() >= repeatedQuestionsBeforeStop) {
+        onStop = [this, tabId] { pages_[tabId].stopped = true; };
+    }
+    std::erase_if(page.open, [](const auto& q) { return q->answered(); });
+    page.open.push_back(askScriptDialog(*area, question, std::move(onStop)));
     return true;
 }
 
 void PageQuestions::cancelAllOf(const std::string& tabId) {
-    auto it = open_.find(tabId);
-    if (it == open_.end()) return;
-    const auto open = std::move(it->second);
-    open_.erase(it);
+    auto it = pages_.find(tabId);
+    if (it == pages_.end()) return;
+    const auto open = std::move(it->second.open);
+    pages_.erase(it);
     for (const auto& question : open) question->cancel();
+}
+
+void PageQuestions::pageChanged(const std::string& tabId) {
+    auto it = pages_.find(tabId);
+    if (it == pages_.end()) return;
+    it->second.stopped = false;
+    it->second.recent.clear();
 }
 
 }  // namespace zephra::app

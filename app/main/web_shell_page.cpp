@@ -2,6 +2,9 @@
 
 #include "app/bridge/register_bridge_handlers.h"
 #include "app/dialogs/server_base_dialog.h"
+#include "app/downloads/download_folder.h"
+#include "app/downloads/downloads_bar.h"
+#include "app/downloads/show_in_folder.h"
 #include "app/main/notification_routing.h"
 #include "app/main/page_shortcuts.h"
 #include "app/main/shortcut_list.h"
@@ -25,7 +28,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       nativeTheme_(services.messenger) {
     add_css_class("zephra-web-shell");
     _tabs = std::make_unique<TabsController>([this] { return config_.homeUrl(); });
-    questions_ = std::make_unique<PageQuestions>(*_tabs, services_.navigator);
+    questions_ = std::make_unique<PageQuestions>(
+        [this](const std::string& tabId) { return webViewHost_ ? webViewHost_->pageAreaOf(tabId) : nullptr; });
     _notificationPresenter =
         std::make_unique<LocalNotificationPresenter>([this](const std::string& payload) { _onNotificationActivated(payload); });
     _bridgeDispatcher = std::make_unique<BridgeDispatcher>(
@@ -52,7 +56,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 
     WebViewHost::Hooks hooks;
     hooks.registerBridgeHandlers = [this](WebViewController& view, const std::string& tabId) {
-        registerBridgeHandlers(view, *_bridgeDispatcher, tabId, [this] { return config_.baseUrl(); });
+        registerBridgeHandlers(view, *_bridgeDispatcher, tabId,
+                               BridgeServer{[this] { return config_.baseUrl(); },
+                                            [this] { return services_.webViews.originOf(config_.baseUrl()); }});
         if (tools_) tools_->viewCreated(tabId);
     };
     hooks.onTabRemoved = [this](const std::string& tabId) {
@@ -68,11 +74,15 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
     // Tabs do not share web processes yet: WebKit runs a related view with the user content
     // of the view it relates to, so a second tab's bridge calls would arrive as the first's.
+    downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
+    hooks.onDownload = [this](DownloadRequest& request) { downloads_->take(request); };
+    hooks.onLoadStart = [this](const std::string& tabId) { questions_->pageChanged(tabId); };
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     auto* pageArea = Gtk::make_managed<Gtk::Overlay>();
     pageArea->set_child(*webViewHost_);
     append(*pageArea);
+    append(*Gtk::make_managed<DownloadsBar>(*downloads_));
     const auto goBack = [this] {
         if (webViewHost_) webViewHost_->goBackActive().detach();
     };
@@ -143,7 +153,9 @@ WebShellPage::~WebShellPage() {
 WebViewController* WebShellPage::_controller() const { return webViewHost_ ? webViewHost_->activeController() : nullptr; }
 
 void WebShellPage::_onConfigChanged() {
-    if (webViewHost_) webViewHost_->reloadAllAtBase().detach();
+    if (!webViewHost_) return;
+    webViewHost_->renewBridges();  // before the loads, so the new origin's pages get the bridge
+    webViewHost_->reloadAllAtBase().detach();
 }
 
 void WebShellPage::_openMcpSurface() {
@@ -166,6 +178,18 @@ Task<bool> WebShellPage::_openUrl(std::string uri) {
     auto* launcher = services_.urlLauncher;
     if (!launcher) co_return false;
     co_return co_await Callback<bool>([launcher, &uri](std::function<void(bool)> done) { launcher->launch(uri, std::move(done)); });
+}
+
+void WebShellPage::notifyDownloadComplete(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    _notificationPresenter
+        ->presentWithActions(downloadCompleteTitle, name,
+                             {{openDownloadAction, openDownloadLabel}, {showDownloadAction, showDownloadLabel}},
+                             [path](const std::string& key) {
+                                 if (key == openDownloadAction) openDownloadedFile(path);
+                                 if (key == showDownloadAction) showDownloadInFolder(path);
+                             })
+        .detach();
 }
 
 void WebShellPage::_initWindowControls() {

@@ -11,6 +11,7 @@
 #include "app/badge/native_dock_badge_backend.h"
 #include "app/bridge/bridge_dispatcher.h"
 #include "app/diagnostics/webview_diagnostics.h"
+#include "app/downloads/downloads.h"
 #include "app/main/app_menu_popup.h"
 #include "app/main/mcp_entry_actions.h"
 #include "app/main/page_deep_links.h"
@@ -58,6 +59,7 @@ public:
     BridgeDispatcher& dispatcher() { return *_bridgeDispatcher; }
     PageTools& tools() { return *tools_; }
     LocalNotificationPresenter& notificationPresenter() { return *_notificationPresenter; }
+    Downloads& downloads() { return *downloads_; }
 
 private:
     // The MCP settings of the server, in the active tab (or a new one), window in front.
@@ -69,6 +71,7 @@ private:
     void _followActiveTabWithFocus();
     plugins::web_view::WebViewController* _controller() const;
     Task<bool> _openUrl(std::string uri);
+    void notifyDownloadComplete(const std::string& path);
 
     ServerConfig& config_;
     ThemeController& theme_;
@@ -91,6 +94,7 @@ private:
     TabStrip* strip_ = nullptr;
     WebViewHost* webViewHost_ = nullptr;
     std::unique_ptr<PageQuestions> questions_;
+    std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<AppMenuPopup> appMenu_;
     std::unique_ptr<PageTools> tools_;
     Observable::ListenerId configListener_ = 0;

@@ -47,9 +47,11 @@ ConfigEnv ConfigEnv::fromWindowsVariables(const EnvironmentVariables& variables)
 ConfigEnv ConfigEnv::fromLinuxVariables(const EnvironmentVariables& variables) {
     ConfigEnv env;
     env.os = ConfigOs::linux;
-    env.home = linuxVariable(variables, "HOME").value_or("");
-    // The XDG rule: an empty value counts as unset.
-    if (auto configHome = linuxVariable(variables, "XDG_CONFIG_HOME"); configHome && !configHome->empty()) {
+    // A relative value would name a folder under whatever the working directory is. The XDG
+    // rule ignores relative values; a relative HOME is as good as none.
+    const auto absolute = [](const std::optional<std::string>& path) { return path && path->starts_with('/'); };
+    if (auto home = linuxVariable(variables, "HOME"); absolute(home)) env.home = std::move(*home);
+    if (auto configHome = linuxVariable(variables, "XDG_CONFIG_HOME"); absolute(configHome)) {
         env.configHome = std::move(configHome);
     }
     return env;

@@ -18,14 +18,15 @@ struct ConfigEnv {
     std::string home;                        // never absent; empty when nothing names it
     std::optional<std::string> appData;      // windows: APPDATA
     std::optional<std::string> userProfile;  // windows: USERPROFILE
-    std::optional<std::string> configHome;   // linux: XDG_CONFIG_HOME, absent when unset or empty
+    std::optional<std::string> configHome;   // linux: XDG_CONFIG_HOME, absent when unset or not absolute
 
     // The running program's environment (Linux rules). Reads HOME and XDG_CONFIG_HOME only.
     static ConfigEnv current();
 
     // USERPROFILE, else HOMEPATH, else empty; names compared without regard to case.
     static ConfigEnv fromWindowsVariables(const EnvironmentVariables& variables);
-    // HOME (empty when unset) and XDG_CONFIG_HOME; names compared exactly.
+    // HOME (empty when unset or not absolute) and XDG_CONFIG_HOME (absent when unset or not
+    // absolute); names compared exactly.
     static ConfigEnv fromLinuxVariables(const EnvironmentVariables& variables);
 
     std::string effectiveHome() const;

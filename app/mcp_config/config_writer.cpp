@@ -56,33 +56,50 @@ McpEntryStatus ConfigWriter::readZephraStatus(const ConfigTarget& target, std::s
 
 ConfigWriteResult ConfigWriter::writeZephraEntry(const ConfigTarget& target, bool force, const std::string& url,
                                                  const std::string& token) {
-    LoadedConfig loaded = load(target, force);
-    if (loaded.needsConfirmation) return resultFor(target, ConfigWriteStatus::needsConfirmation);
-    // Any other "mcpServers" value is replaced.
-    auto existing = mcpServers(loaded.document);
-    if (!existing && loaded.document.find("mcpServers") && loaded.discards.empty()) {
-        loaded.discards = "its \"mcpServers\" value, which is not an object";
-    }
-    ConfigObject servers = existing.value_or(ConfigObject{});
-    servers.set("zephra", {target.buildEntry(token, url)});
-    loaded.document.set("mcpServers", {std::move(servers)});
-    return commit(target, loaded);
+    return change(target, force, [&](LoadedConfig& loaded) -> std::optional<ConfigWriteStatus> {
+        // Any other "mcpServers" value is replaced.
+        auto existing = mcpServers(loaded.document);
+        if (!existing && loaded.document.find("mcpServers") && loaded.discards.empty()) {
+            loaded.discards = "its \"mcpServers\" value, which is not an object";
+        }
+        ConfigObject servers = existing.value_or(ConfigObject{});
+        servers.set("zephra", {target.buildEntry(token, url)});
+        loaded.document.set("mcpServers", {std::move(servers)});
+        return std::nullopt;
+    });
 }
 
 ConfigWriteResult ConfigWriter::removeZephraEntry(const ConfigTarget& target, bool force) {
-    LoadedConfig loaded = load(target, force);
-    if (loaded.needsConfirmation) return resultFor(target, ConfigWriteStatus::needsConfirmation);
-    auto servers = mcpServers(loaded.document);
-    if (!servers || !servers->erase("zephra")) return resultFor(target, ConfigWriteStatus::noChange);
-    loaded.document.set("mcpServers", {std::move(*servers)});
-    return commit(target, loaded);
+    return change(target, force, [](LoadedConfig& loaded) -> std::optional<ConfigWriteStatus> {
+        auto servers = mcpServers(loaded.document);
+        if (!servers || !servers->erase("zephra")) return ConfigWriteStatus::noChange;
+        loaded.document.set("mcpServers", {std::move(*servers)});
+        return std::nullopt;
+    });
+}
+
+ConfigWriteResult ConfigWriter::change(const ConfigTarget& target, bool force, const Edit& edit) {
+    for (int attempt = 1;; ++attempt) {
+        LoadedConfig loaded = load(target, force);
+        if (loaded.needsConfirmation) return resultFor(target, ConfigWriteStatus::needsConfirmation);
+        if (const auto unchanged = edit(loaded)) return resultFor(target, *unchanged);
+        try {
+            return commit(target, loaded);
+        } catch (const ConfigFileChanged& changed) {
+            // Once more from what the other program wrote; a client that keeps writing wins.
+            if (attempt == 2) {
+                throw ConfigFileError(std::string(changed.what()) + ", twice in a row; its changes were kept and " +
+                                      target.name + " was not updated, try again");
+            }
+        }
+    }
 }
 
 ConfigWriter::LoadedConfig ConfigWriter::load(const ConfigTarget& target, bool force) const {
     LoadedConfig loaded;
     if (!fs_->exists(target.path)) return loaded;
     // A file that cannot be read is never replaced: this throws before anything is written.
-    loaded.text = fs_->readText(target.path);
+    loaded.text = fs_->readText(target.path, &loaded.stamp);
 
     std::optional<JsonTape> tape;
     try {
@@ -114,14 +131,17 @@ ConfigWriteResult ConfigWriter::commit(const ConfigTarget& target, const LoadedC
     auto result = resultFor(target, ConfigWriteStatus::written);
     if (loaded.text) result.backupPath = backup(target.path, loaded);
     ensureDir(target.dir);
-    fs_->replaceText(target.path, encodeConfig(loaded.document), ownerOnly);
+    const FileExpectation expected{loaded.text.has_value(), loaded.stamp, loaded.text ? *loaded.text : std::string_view()};
+    fs_->replaceText(target.path, encodeConfig(loaded.document), ownerOnly, &expected);
     return result;
 }
 
 std::optional<std::string> ConfigWriter::backup(const std::string& path, const LoadedConfig& loaded) {
     const std::string backupPath = path + ".bak";
     try {
-        fs_->replaceText(backupPath, *loaded.text, ownerOnly);
+        // The copy holds the same credentials: never more readable than the file, and never
+        // left with the mode of an older copy.
+        fs_->replaceTextWithMode(backupPath, *loaded.text, loaded.stamp.mode & ownerOnly);
         return backupPath;
     } catch (const std::exception& error) {
         // Without the copy, what the new content leaves out would be lost.

@@ -100,7 +100,8 @@ int writeAll(int fd, std::string_view text) {
 
 // Gives the temporary file the target's owner and mode, fills it and flushes it to disk.
 // Answers 0 or the errno of the step that failed.
-int fillTemporary(FileDescriptor& fd, const std::string& target, std::string_view text, mode_t newFileMode) {
+int fillTemporary(FileDescriptor& fd, const std::string& target, std::string_view text, mode_t newFileMode,
+                  bool forceMode) {
     mode_t mode = newFileMode;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
@@ -108,7 +109,7 @@ int fillTemporary(FileDescriptor& fd, const std::string& target, std::string_vie
         if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
             [[maybe_unused]] const int ignored = ::fchown(fd.get(), existing.st_uid, existing.st_gid);
         }
-        mode = existing.st_mode & 07777;
+        if (!forceMode) mode = existing.st_mode & 07777;
     }
     if (::fchmod(fd.get(), mode) != 0) return errno;
     if (const int error = writeAll(fd.get(), text)) return error;
@@ -123,6 +124,15 @@ void syncFolder(const std::string& folder) {
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
+FileStamp stampOf(const struct stat& status) {
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_mode & 07777};
+}
+
+bool sameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
 }  // namespace
 
 bool LocalConfigFs::exists(const std::string& path) {
@@ -130,7 +140,7 @@ bool LocalConfigFs::exists(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0;
 }
 
-std::string LocalConfigFs::readText(const std::string& path) {
+std::string LocalConfigFs::readText(const std::string& path, FileStamp* stamp) {
     // Non-blocking so that a FIFO at the path cannot hang the UI thread.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) throw failure("cannot read", path, errno);
@@ -138,6 +148,7 @@ std::string LocalConfigFs::readText(const std::string& path) {
     if (::fstat(fd.get(), &status) != 0) throw failure("cannot read", path, errno);
     if (S_ISDIR(status.st_mode)) throw failure("cannot read", path, EISDIR);
     if (!S_ISREG(status.st_mode)) throw ConfigFileError("cannot read " + path + ": not a regular file");
+    if (stamp) *stamp = stampOf(status);
 
     const auto tooLarge = [&] { return ConfigFileError("cannot read " + path + ": the file is too large"); };
     if (static_cast<std::size_t>(status.st_size) > largestReadableFile) throw tooLarge();
@@ -160,13 +171,44 @@ std::string LocalConfigFs::readText(const std::string& path) {
     return text;
 }
 
-void LocalConfigFs::replaceText(const std::string& path, std::string_view text, mode_t newFileMode) {
+void LocalConfigFs::replaceText(const std::string& path, std::string_view text, mode_t newFileMode,
+                                const FileExpectation* expected) {
+    replace(path, text, newFileMode, false, expected);
+}
+
+void LocalConfigFs::replaceTextWithMode(const std::string& path, std::string_view text, mode_t mode) {
+    replace(path, text, mode, true, nullptr);
+}
+
+void LocalConfigFs::replace(const std::string& path, std::string_view text, mode_t mode, bool forceMode,
+                            const FileExpectation* expected) {
     const std::string target = finalTarget(path);
     const std::string folder = parentFolder(target);
     std::string temporary = target + ".tmp-XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) throw failure("cannot write", path, errno);
-    int error = fillTemporary(fd, target, text, newFileMode);
+    int error = fillTemporary(fd, target, text, mode, forceMode);
+    if (error == 0 && beforeRename) beforeRename(path);
+    // The clients write their files while they run: a write of theirs since our read must
+    // not be renamed over. The stamp catches replacements; the text, writes in place within
+    // the file system's timestamp granularity.
+    if (error == 0 && expected) {
+        struct stat now {};
+        const bool exists = ::stat(target.c_str(), &now) == 0;
+        bool same = exists == expected->exists;
+        if (same && exists) same = sameStamp(stampOf(now), expected->stamp);
+        if (same && exists) {
+            try {
+                same = readText(target) == expected->text;
+            } catch (const ConfigFileError&) {
+                same = false;
+            }
+        }
+        if (!same) {
+            ::unlink(temporary.c_str());
+            throw ConfigFileChanged(path + " was changed by another program while it was being written");
+        }
+    }
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());

@@ -58,4 +58,16 @@ Task<void> LocalNotificationPresenter::present(NotificationRequest request) {
     if (error) throw std::runtime_error(*error);
 }
 
+Task<void> LocalNotificationPresenter::presentWithActions(std::string title, std::string body,
+                                                          std::vector<Facility::Action> actions,
+                                                          std::function<void(const std::string& key)> onAction) {
+    co_await _ensureInitialized();
+    ++_nextToastId;
+    std::optional<std::string> error = co_await Callback<std::optional<std::string>>(
+        [this, &title, &body, &actions, &onAction](std::function<void(std::optional<std::string>)> done) {
+            _notifications->showWithActions(title, body, actions, onAction, std::move(done));
+        });
+    if (error) throw std::runtime_error(*error);
+}
+
 }  // namespace zephra::app

@@ -24,6 +24,9 @@ public:
     // notification tries again.
     void connectEarly();
     Task<void> present(NotificationRequest request);
+    // A notification with buttons (not a page's request); `onAction` gets the clicked key.
+    Task<void> presentWithActions(std::string title, std::string body, std::vector<Facility::Action> actions,
+                                  std::function<void(const std::string& key)> onAction);
 
     int nextToastId() const { return _nextToastId; }
 

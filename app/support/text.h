@@ -11,4 +11,9 @@ std::string trimWhitespace(std::string_view text);
 // compare in ASCII, whatever the locale.
 std::string asciiLowerCase(std::string_view text);
 
+// For log lines of text a page or a link supplied: line breaks and other control
+// characters (C0, DEL, C1, U+2028, U+2029) as visible escapes, so one entry stays one line
+// and cannot pass for another tag's.
+std::string escapeControlCharacters(std::string_view text);
+
 }  // namespace zephra::app

@@ -62,11 +62,26 @@ Task<void> WebViewHost::reloadAllAtBase() {
     co_return;
 }
 
+void WebViewHost::renewBridges() {
+    if (!hooks_.registerBridgeHandlers) return;
+    for (auto& [id, controller] : _controllers) hooks_.registerBridgeHandlers(*controller, id);
+}
+
+Gtk::Overlay* WebViewHost::pageAreaOf(const std::string& tabId) {
+    auto it = areas_.find(tabId);
+    return it == areas_.end() ? nullptr : it->second;
+}
+
 void WebViewHost::focusActiveView() {
     auto tab = tabs_.activeTab();
     if (!tab) return;
     auto it = _views.find(tab->id);
-    if (it != _views.end()) it->second->grab_focus();
+    if (it == _views.end()) return;
+    // A question over the page has the keys, as it had when the tab was left.
+    for (Gtk::Widget* child = areas_[tab->id]->get_last_child(); child && child != it->second; child = child->get_prev_sibling()) {
+        if (child->child_focus(Gtk::DirectionType::TAB_FORWARD)) return;
+    }
+    it->second->grab_focus();
 }
 
 Task<void> WebViewHost::_refreshCanGoBack(std::string id, WebViewController* controller) {
@@ -98,7 +113,8 @@ void WebViewHost::_onTabsChanged() {
             ++it;
             continue;
         }
-        stack_.remove(*it->second);  // destroys the view
+        stack_.remove(*areas_[it->first]);  // destroys the view
+        areas_.erase(it->first);
         it = _views.erase(it);
     }
     for (const auto& [id, scroll] : unloaded_) {
@@ -132,7 +148,7 @@ void WebViewHost::_build() {
         _views[tab->id] = &_buildTabWebView(tab);
     }
     if (!active) return;
-    stack_.set_visible_child(*_views[active->id]);
+    stack_.set_visible_child(*areas_[active->id]);
     if (active->id != shownId_) {
         reloaded_.erase(shownId_);  // the notice was seen
         shownId_ = active->id;
@@ -157,6 +173,8 @@ void WebViewHost::releaseBackgroundMemory(MemoryWarning warning) {
 void WebViewHost::unloadTab(const std::string& id) {
     auto active = tabs_.activeTab();
     if ((active && active->id == id) || !_views.count(id)) return;
+    // A question over the page waits for its answer; the page stays until it has one.
+    if (areas_[id]->get_last_child() != _views[id]) return;
     auto controller = _controllers.find(id);
     // A page that does not answer cannot say where it was scrolled to.
     if (controller == _controllers.end() || !controller->second->responsive()) {
@@ -182,7 +200,8 @@ void WebViewHost::_dropView(const std::string& id, ScrollPosition scroll) {
     _controllers.erase(id);
     restoring_.erase(id);
     unresponsive_.erase(id);
-    stack_.remove(*view->second);  // destroys the view
+    stack_.remove(*areas_[id]);  // destroys the view
+    areas_.erase(id);
     _views.erase(view);
     unloaded_[id] = scroll;
 }
@@ -218,7 +237,10 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
         _controllers[id] = &controller;
         if (hooks_.registerBridgeHandlers) hooks_.registerBridgeHandlers(controller, id);
     };
-    events.onLoadStart = [this](WebViewController& c, const std::string& url) { _diagnostics.onLoadStart(c, url); };
+    events.onLoadStart = [this, id](WebViewController& c, const std::string& url) {
+        _diagnostics.onLoadStart(c, url);
+        if (hooks_.onLoadStart) hooks_.onLoadStart(id);
+    };
     events.onLoadStop = [this, id](WebViewController& c, const std::string& url) {
         _diagnostics.onLoadStop(c, url);
         if (auto restore = restoring_.find(id); restore != restoring_.end()) {
@@ -253,13 +275,19 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
         }
         _refreshNotice();
     };
+    events.onDownload = [this](WebViewController&, DownloadRequest& request) {
+        if (hooks_.onDownload) hooks_.onDownload(request);
+    };
 
     ViewOptions options;
     if (hooks_.sharedProcessOrigin) options.sharedProcessOrigin = hooks_.sharedProcessOrigin(tab->url);
     Gtk::Widget* view = facility_.createView(tab->url, std::move(events), options);
     view->set_hexpand(true);
     view->set_vexpand(true);
-    stack_.add(*view, "tab-webview-" + id);
+    auto* area = Gtk::make_managed<Gtk::Overlay>();
+    area->set_child(*view);
+    areas_[id] = area;
+    stack_.add(*area, "tab-webview-" + id);
     return *view;
 }
 

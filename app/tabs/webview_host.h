@@ -2,6 +2,7 @@
 // One live web view per tab, stacked; only the active tab's view is visible and none is
 // reloaded on a switch or a reorder. What the pages report flows into the tab model.
 #include <gtkmm/box.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/stack.h>
 
 #include <map>
@@ -39,6 +40,10 @@ public:
         // The origin whose views share one web process, for a view that starts at `url`;
         // "" gives the view a process of its own.
         std::function<std::string(const std::string& url)> sharedProcessOrigin;
+        // A page's response is to be saved as a file; unanswered, it is not saved.
+        std::function<void(plugins::web_view::DownloadRequest&)> onDownload;
+        // A tab starts loading a document.
+        std::function<void(const std::string& tabId)> onLoadStart;
     };
 
     WebViewHost(TabsController& tabs, plugins::web_view::WebViewFacility& facility, const WebViewDiagnostics& diagnostics,
@@ -52,7 +57,11 @@ public:
     Task<void> goBackActive();
     // Every tab, background tabs too, to the current home URL.
     Task<void> reloadAllAtBase();
-    // Keys go to the page the user sees.
+    // Registers every view's bridge again, e.g. for a new server base URL.
+    void renewBridges();
+    // The area of a tab's page, where its questions are asked; null for an unknown tab.
+    Gtk::Overlay* pageAreaOf(const std::string& tabId);
+    // Keys go to the page the user sees (or to the question over it).
     void focusActiveView();
 
     // Background tabs give their memory back, longest unused first: one on a low warning,
@@ -83,6 +92,7 @@ private:
     Gtk::Stack stack_;
     std::map<std::string, plugins::web_view::WebViewController*> _controllers;
     std::map<std::string, Gtk::Widget*> _views;  // each tab's live view, kept until the tab closes
+    std::map<std::string, Gtk::Overlay*> areas_;  // each view inside its tab's page area
     Observable::ListenerId listener_ = 0;
     TabNoticeBar notice_;
     TabUsage usage_;

@@ -92,12 +92,26 @@ void DesktopNotifications::initialize(Done done) {
 
 void DesktopNotifications::show(const std::string& title, const std::string& body, const std::optional<std::string>& payload,
                                 Done done) {
+    std::vector<Action> actions;
+    if (payload) actions.push_back({defaultAction, "Open"});
+    notify(title, body, actions, [this, payload](std::uint32_t id) {
+        if (payload) payloads_[id] = *payload;
+    }, std::move(done));
+}
+
+void DesktopNotifications::showWithActions(const std::string& title, const std::string& body, const std::vector<Action>& actions,
+                                           std::function<void(const std::string& key)> onAction, Done done) {
+    notify(title, body, actions, [this, onAction](std::uint32_t id) { actionHandlers_[id] = onAction; }, std::move(done));
+}
+
+void DesktopNotifications::notify(const std::string& title, const std::string& body, const std::vector<Action>& actionList,
+                                  std::function<void(std::uint32_t id)> shown, Done done) {
     if (!bus_) return done("notifications are not initialised");
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-    if (payload) {
-        g_variant_builder_add(&actions, "s", defaultAction);
-        g_variant_builder_add(&actions, "s", "Open");
+    for (const auto& action : actionList) {
+        g_variant_builder_add(&actions, "s", action.key.c_str());
+        g_variant_builder_add(&actions, "s", action.label.c_str());
     }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
@@ -106,11 +120,11 @@ void DesktopNotifications::show(const std::string& title, const std::string& bod
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", identity_.applicationName.c_str(), 0u, identity_.desktopEntry.c_str(),
                                          title.c_str(), bodyText, &actions, &hints, serverDefaultTimeout);
     g_free(bodyText);
-    call(bus_, "Notify", parameters, "(u)", cancellable_, alive_, [this, payload, done](GVariant* reply, GError* error) {
+    call(bus_, "Notify", parameters, "(u)", cancellable_, alive_, [shown, done](GVariant* reply, GError* error) {
         if (!reply) return done("the notification server refused: " + takeError(error));
         guint32 id = 0;
         g_variant_get(reply, "(u)", &id);
-        if (payload) payloads_[id] = *payload;
+        shown(id);
         done(std::nullopt);
     });
 }
@@ -122,6 +136,11 @@ void DesktopNotifications::onSignal(GDBusConnection*, const gchar*, const gchar*
         guint32 id = 0;
         const gchar* action = nullptr;
         g_variant_get(parameters, "(u&s)", &id, &action);
+        if (auto handler = self->actionHandlers_.find(id); handler != self->actionHandlers_.end()) {
+            const auto onAction = handler->second;
+            if (onAction) onAction(action);
+            return;
+        }
         auto it = self->payloads_.find(id);
         // Only our own notifications: the server broadcasts every sender's clicks.
         if (it != self->payloads_.end() && std::strcmp(action, defaultAction) == 0 && self->onActivated_) {
@@ -132,6 +151,7 @@ void DesktopNotifications::onSignal(GDBusConnection*, const gchar*, const gchar*
         guint32 id = 0, reason = 0;
         g_variant_get(parameters, "(uu)", &id, &reason);
         self->payloads_.erase(id);
+        self->actionHandlers_.erase(id);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zephra::plugins::notifications {
 
@@ -32,6 +33,15 @@ public:
     // "default" action, and a click on it reports the payload.
     void show(const std::string& title, const std::string& body, const std::optional<std::string>& payload, Done done);
 
+    // A button on a notification: `key` is what the server reports, `label` what it shows.
+    struct Action {
+        std::string key;
+        std::string label;
+    };
+    // A new notification with buttons; `onAction` gets the key of the one clicked.
+    void showWithActions(const std::string& title, const std::string& body, const std::vector<Action>& actions,
+                         std::function<void(const std::string& key)> onAction, Done done);
+
 private:
     static void onSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant* parameters,
                          gpointer self);
@@ -42,7 +52,11 @@ private:
     GCancellable* cancellable_ = nullptr;
     guint subscription_ = 0;
     bool bodyMarkup_ = false;  // the server reads bodies as markup
+    void notify(const std::string& title, const std::string& body, const std::vector<Action>& actions,
+                std::function<void(std::uint32_t id)> shown, Done done);
+
     std::map<std::uint32_t, std::string> payloads_;  // by the server's notification id
+    std::map<std::uint32_t, std::function<void(const std::string&)>> actionHandlers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

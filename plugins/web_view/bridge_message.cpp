@@ -1,11 +1,6 @@
 #include "plugins/web_view/bridge_message.h"
 
-#include <optional>
-
-#include <nlohmann/json.hpp>
-
 #include "common/json_escape.h"
-#include "plugins/web_view/bridge_token.h"
 
 namespace zephra::plugins::web_view {
 namespace {
@@ -14,11 +9,11 @@ using common::isHighSurrogate;
 using common::isLowSurrogate;
 using common::jsonEscapeUnit;
 
-// JavaScript strings may hold half of a surrogate pair (a title cut inside an emoji), and
-// JSON.stringify writes it as an escape that strict parsers refuse. Such halves become
-// U+FFFD, as the page's own text encoder would make them.
-std::string replaceLoneSurrogateEscapes(const std::string& text) {
-    if (text.find("\\u") == std::string::npos) return text;
+// JavaScript strings may hold half of a surrogate pair, and JSON.stringify writes it as an
+// escape that strict parsers refuse. Such halves become U+FFFD, as the page's own text
+// encoder would make them.
+std::string replaceLoneSurrogateEscapes(std::string_view text) {
+    if (text.find("\\u") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -42,35 +37,32 @@ std::string replaceLoneSurrogateEscapes(const std::string& text) {
         }
         if (unit && (isHighSurrogate(*unit) || isLowSurrogate(*unit))) {
             out += "\\ufffd";
+            i += 6;
         } else {
-            out.append(text, i, 6);
+            // Not a whole escape, or an ordinary one: passed on for the parser to judge.
+            out.append(text, i, 2);
+            i += 2;
         }
-        i += 6;
     }
     return out;
 }
 
 }  // namespace
 
-BridgeMessage decodeBridgeMessage(const std::string& text, const std::string& viewToken, const std::string& viewUrl) {
-    BridgeMessage message;
-    message.pageUrl = viewUrl;
-    message.size = text.size();
-    // Ordered: the application answers in the order the page wrote its arguments.
-    auto call = nlohmann::ordered_json::parse(replaceLoneSurrogateEscapes(text), nullptr, false);
-    if (call.is_discarded() || !call.is_object()) return message;
-    auto token = call.find("token");
-    if (token != call.end()) {
-        message.tokenValid = token->is_string() && bridgeTokensEqual(token->get_ref<const std::string&>(), viewToken);
-        call.erase(token);
+DecodedBridgeMessage decodeBridgeMessage(std::string_view raw) {
+    DecodedBridgeMessage message;
+    if (raw.size() > maxBridgeMessageBytes) {
+        message.status = DecodedBridgeMessage::Status::tooLarge;
+        return message;
     }
-    // Only the shim's word counts: anyone else could name any address.
-    auto url = call.find("url");
-    if (url != call.end()) {
-        if (message.tokenValid && url->is_string()) message.pageUrl = url->get<std::string>();
-        call.erase(url);
-    }
-    message.json = call.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const auto first = raw.find(bridgeMessageSeparator);
+    if (first == std::string_view::npos) return message;
+    const auto second = raw.find(bridgeMessageSeparator, first + 1);
+    if (second == std::string_view::npos) return message;
+    message.status = DecodedBridgeMessage::Status::ok;
+    message.token = raw.substr(0, first);
+    message.origin = raw.substr(first + 1, second - first - 1);
+    message.call = replaceLoneSurrogateEscapes(raw.substr(second + 1));
     return message;
 }
 

@@ -1,13 +1,17 @@
 #include "plugins/web_view/bridge_shim.h"
 
+#include <nlohmann/json.hpp>
+
+#include "plugins/web_view/bridge_message.h"
+
 namespace zephra::plugins::web_view {
 
 // Calls and answers cross the engine boundary as JSON text: WebKit does not keep the
 // member order of objects it carries between the page and the application.
 //
-// Each call names the URL of the document that made it. The view's own URI is not good
-// enough for an origin check: it already shows the next page while the previous one can
-// still post.
+// The origin is taken at document start, before page scripts run, and the engine's
+// allow-list matches hosts only: a document of another port, or one whose origin is opaque
+// (a sandboxed page on the server's address), gets no bridge at all.
 //
 // The token lives only in this closure and never passes through anything a page can
 // hook (the message text is assembled around it, not serialised from an object holding
@@ -19,20 +23,25 @@ namespace zephra::plugins::web_view {
 // content (related views share it in the web process), so without this check its pages
 // would call the bridge with the opener's token. At document start the page has had no
 // chance to clear its opener.
-std::string bridgeShimScript(const std::string& token) {
+std::string bridgeShimScript(const std::string& token, const std::string& origin) {
+    const std::string quotedOrigin = nlohmann::json(origin).dump();
+    const std::string tooLarge = nlohmann::json(bridgeMessageTooLargeAnswer).dump();
     return R"JS((function () {
   'use strict';
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.zephraBridge;
-  if (!channel || window.opener !== null) return;
+  var origin = self.origin;
+  if (!channel || window.opener !== null || window.top !== window.self || origin !== )JS" + quotedOrigin + R"JS() return;
   var post = channel.postMessage.bind(channel);
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var apply = Reflect.apply;
   var then = Promise.prototype.then;
+  var resolve = Promise.resolve.bind(Promise);
   var reject = Promise.reject.bind(Promise);
-  var documentLocation = window.location;
-  var token = ')JS" + token + R"JS(';
+  var limit = )JS" + std::to_string(maxBridgeMessageBytes) + R"JS(;
+  var tooLarge = )JS" + tooLarge + R"JS(;
+  var head = ')JS" + token + R"JS(\n' + origin + '\n';
   function json(value) {
     var text = stringify(value);
     return typeof text === 'string' ? text : 'null';
@@ -43,8 +52,9 @@ std::string bridgeShimScript(const std::string& token) {
   var api = Object.freeze({
     callHandler: function (name, ...args) {
       try {
-        var message = '{"token":"' + token + '","url":' + json(documentLocation.href) + ',"name":' + json(name) +
-                      ',"args":' + json(args) + '}';
+        var message = head + '{"name":' + json(name) + ',"args":' + json(args) + '}';
+        // At least one byte per UTF-16 unit: longer text is over the limit in any encoding.
+        if (message.length > limit) return resolve(parse(tooLarge));
         return apply(then, post(message), [decode]);
       } catch (error) {
         return reject(error);

@@ -36,15 +36,14 @@ struct HttpError {
     int status = 0;
 };
 
-// One call from the page's bridge shim.
+// One call to the view's bridge, as the facility read it. The call text is not parsed
+// here: the application parses it once.
 struct BridgeMessage {
-    std::string json;       // the call as the shim sent it: {"name":..., "args":[...]}
-    // The URL of the document that made the call, as the shim reports it; for a call without
-    // a valid token, the view's URI when the message arrived. (The view's URI alone would
-    // already name the next page while the previous one can still call.)
-    std::string pageUrl;
+    std::string call;  // {"name":..., "args":[...]} as JSON text, as the page wrote it
+    // The calling document's origin as the engine serialises it ("scheme://host[:port]");
+    // nothing for an opaque origin or a message that did not come through the shim.
+    std::optional<std::string> origin;
     bool tokenValid = false;  // carried the view's own random token
-    std::size_t size = 0;     // bytes of the serialised message
 };
 
 class WebViewController {
@@ -57,11 +56,13 @@ public:
     virtual std::string title() const = 0;
 
     // The view's one bridge handler; `reply` takes the answer as JSON text and must be
-    // called exactly once. Replaces an earlier handler. Without a handler the page gets
-    // {"ok":false,"error":"no bridge handler"}; messages over 1 MiB never reach it and get
-    // {"ok":false,"error":"bridge message too large"}.
+    // called exactly once. Replaces an earlier handler. The bridge is put only into top-level
+    // documents of `serverBaseUrl`'s origin (from their next load on); with no web origin
+    // there, into none. Without a handler the page gets {"ok":false,"error":"no bridge
+    // handler"}; messages over 1 MiB never reach it and get {"ok":false,"error":"bridge
+    // message too large"}.
     using BridgeHandler = std::function<void(const BridgeMessage& message, std::function<void(std::string json)> reply)>;
-    virtual void setBridgeHandler(BridgeHandler handler) = 0;
+    virtual void setBridgeHandler(const std::string& serverBaseUrl, BridgeHandler handler) = 0;
 
     // Runs a script in the page (tests and tools); the result arrives as JSON text, or
     // nothing when the script failed. WebKit does not keep the member order of objects in
@@ -100,10 +101,36 @@ struct ScriptDialog {
     Kind kind = Kind::alert;
     std::string message;
     std::string defaultText;  // prompt only
-    std::string pageUrl;      // the view's URI when the page asked
+    // Who asks: the view's URI when its top document asked, the frame's origin when a frame
+    // asked, empty when the engine's report cannot be traced to a document.
+    std::string pageUrl;
     // Answers the page once; later calls do nothing. When every copy is gone unanswered the
     // page gets the cancelled answer. `text` is the prompt's value when accepted.
     std::function<void(bool accepted, const std::string& text)> answer;
+};
+
+// What happens to a file the engine saves, reported on the main loop.
+struct DownloadEvents {
+    std::function<void(double fraction, std::uint64_t receivedBytes)> onProgress;  // fraction 0..1
+    std::function<void()> onFinished;
+    // Also after cancel(); the engine removes what it had written.
+    std::function<void(const std::string& error, bool cancelled)> onFailed;
+};
+
+class Download {
+public:
+    virtual ~Download() = default;
+    virtual void cancel() = 0;
+};
+
+// A response the engine saves instead of showing (an attachment, a type it cannot show).
+// The page stays as it was.
+struct DownloadRequest {
+    std::string url;
+    std::string suggestedName;  // as the server or the link named it; not safe as a path
+    // Starts writing into `path`, which must not exist yet; when never called, the download
+    // is cancelled. Call at most once, before the handler returns.
+    std::function<std::shared_ptr<Download>(const std::string& path, DownloadEvents events)> accept;
 };
 
 struct WebViewEvents {
@@ -123,6 +150,7 @@ struct WebViewEvents {
     std::function<bool(WebViewController&, ScriptDialog&)> onScriptDialog;
     // The web process stopped answering (false) or answers again (true).
     std::function<void(WebViewController&, bool responsive)> onResponsivenessChanged;
+    std::function<void(WebViewController&, DownloadRequest&)> onDownload;
 };
 
 struct ViewOptions {
@@ -143,6 +171,9 @@ public:
     virtual Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events, const ViewOptions&) {
         return createView(initialUrl, std::move(events));
     }
+    // `url`'s origin as the engine computes it, in the form of BridgeMessage::origin;
+    // nothing when it has no web origin.
+    virtual std::optional<std::string> originOf(const std::string& url) const = 0;
 };
 
 inline constexpr const char* facilityName = "web_view";

@@ -13,11 +13,14 @@
 #include "plugins/web_view/bridge_token.h"
 #include "plugins/web_view/console_forwarder.h"
 #include "plugins/web_view/context_menu_policy.h"
+#include "plugins/web_view/dialog_asker.h"
 #include "plugins/web_view/file_chooser_portal.h"
 #include "plugins/web_view/load_error_type.h"
 #include "plugins/web_view/run_on_idle.h"
 #include "plugins/web_view/script_dialog_reply.h"
 #include "plugins/web_view/shared_processes.h"
+#include "plugins/web_view/web_origin.h"
+#include "plugins/web_view/webkit_download.h"
 #include "plugins/web_view/web_view_session.h"
 #include "plugins/web_view/web_view_settings.h"
 
@@ -52,12 +55,13 @@ bool isCancellation(const GError* error) {
     return error && error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED;
 }
 
-void addUserScript(WebKitUserContentManager* manager, const std::string& source,
-                   WebKitUserContentInjectedFrames frames) {
+// Answers the script, still referenced, for a later removal.
+WebKitUserScript* addUserScript(WebKitUserContentManager* manager, const std::string& source,
+                                WebKitUserContentInjectedFrames frames, const char* const* allowList = nullptr) {
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                      nullptr, nullptr);
+                                                      allowList, nullptr);
     webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    return script;
 }
 
 // State shared between a create-window request and its openRelatedView.
@@ -118,9 +122,46 @@ struct WebKitViewSignals {
             HttpError failure{text(webkit_uri_response_get_uri(response)), true, status};
             controller->deliver(controller->events_.onHttpError, failure);
         }
-        if (!webkit_response_policy_decision_is_mime_type_supported(responseDecision)) return FALSE;
-        webkit_policy_decision_use(decision);
+        // An attachment is never shown: an uploaded page or image would run on the site's own
+        // origin. It and every type the engine cannot show are saved; the page stays.
+        if (isAttachment(response) || !webkit_response_policy_decision_is_mime_type_supported(responseDecision)) {
+            webkit_policy_decision_download(decision);
+        } else {
+            webkit_policy_decision_use(decision);
+        }
         return TRUE;
+    }
+
+    static bool isAttachment(WebKitURIResponse* response) {
+        SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+        if (!headers) return false;
+        char* disposition = nullptr;
+        const bool parsed = soup_message_headers_get_content_disposition(headers, &disposition, nullptr);
+        const bool attachment = parsed && disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+        g_free(disposition);
+        // A header that does not parse but names attachment still counts: refusing to show is safe.
+        if (!parsed) {
+            const char* raw = soup_message_headers_get_one(headers, "Content-Disposition");
+            while (raw && g_ascii_isspace(*raw)) ++raw;
+            return raw && g_ascii_strncasecmp(raw, "attachment", 10) == 0;
+        }
+        return attachment;
+    }
+
+    // Every download of the shared session, from whichever view.
+    static void downloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+        WebKitWebView* view = webkit_download_get_web_view(download);
+        WebKitViewController* controller = view ? controllerOf(view) : nullptr;
+        if (!controller || controller->released_ || !controller->events_.onDownload) {
+            // Nobody to show it to: nothing is saved without a sign to the user.
+            webkit_download_cancel(download);
+            return;
+        }
+        std::weak_ptr<bool> alive = controller->alive_;
+        followDownload(download, [controller, alive](DownloadRequest& request) {
+            if (alive.expired() || controller->released_) return;
+            controller->deliver(controller->events_.onDownload, request);
+        });
     }
 
     static void resourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*, gpointer) {
@@ -210,9 +251,14 @@ Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, Web
 }
 
 WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* opener, WebKitWebView* partner)
-    : events_(std::move(events)), token_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()),
+    : events_(std::move(events)), token_(newBridgeToken()), dialogSecret_(newBridgeToken()), contentManager_(webkit_user_content_manager_new()),
       related_(opener != nullptr) {
     installUserContent(/*bridge=*/opener == nullptr);
+    static const bool downloadsFollowed = [] {
+        g_signal_connect(sharedNetworkSession(), "download-started", G_CALLBACK(WebKitViewSignals::downloadStarted), nullptr);
+        return true;
+    }();
+    (void)downloadsFollowed;
     WebKitSettings* settings = newPersistentWebViewSettings();
     // A related view shares the other view's web process and network session; for an
     // opener that also keeps the page's window.opener.
@@ -236,13 +282,16 @@ WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* 
 WebKitViewController::~WebKitViewController() = default;
 
 void WebKitViewController::installUserContent(bool bridge) {
-    addUserScript(contentManager_, consoleForwarderScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+    webkit_user_script_unref(
+        addUserScript(contentManager_, consoleForwarderScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES));
+    webkit_user_script_unref(
+        addUserScript(contentManager_, dialogAskerScript(dialogSecret_), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES));
     // Connected before registering, as WebKit advises, so no message is missed.
     g_signal_connect(contentManager_, "script-message-received::zephraConsole",
                      G_CALLBACK(WebKitViewSignals::consoleMessage), this);
     webkit_user_content_manager_register_script_message_handler(contentManager_, consoleMessageHandlerName, nullptr);
     if (!bridge) return;
-    addUserScript(contentManager_, bridgeShimScript(token_), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    // The shim itself comes with the server's origin, in setBridgeHandler.
     g_signal_connect(contentManager_, "script-message-with-reply-received::zephraBridge",
                      G_CALLBACK(WebKitViewSignals::bridgeMessage), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, bridgeMessageHandlerName,
@@ -307,6 +356,7 @@ void WebKitViewController::teardown() {
     g_object_set_data(view, controllerKey, nullptr);
     commands_.reset();
     view_ = nullptr;
+    if (bridgeScript_) webkit_user_script_unref(bridgeScript_);
     g_object_remove_toggle_ref(view, &WebKitViewController::onToggle, this);
     g_object_unref(contentManager_);
     delete this;
@@ -364,10 +414,20 @@ bool WebKitViewController::handleScriptDialog(WebKitScriptDialog* dialog) {
         case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: question.kind = ScriptDialog::Kind::beforeUnload; break;
         default: question.kind = ScriptDialog::Kind::alert; break;
     }
-    question.message = text(webkit_script_dialog_get_message(dialog));
-    question.pageUrl = text(webkit_web_view_get_uri(view_));
+    const MarkedDialogMessage marked = unmarkDialogMessage(text(webkit_script_dialog_get_message(dialog)), dialogSecret_);
+    question.message = marked.message;
+    // A frame asks in its own name; a question nobody can vouch for names no one.
+    if (!marked.frameOrigin) {
+        question.pageUrl = question.kind == ScriptDialog::Kind::beforeUnload ? text(webkit_web_view_get_uri(view_)) : "";
+    } else {
+        question.pageUrl = marked.frameOrigin->empty() ? text(webkit_web_view_get_uri(view_)) : *marked.frameOrigin;
+    }
     auto reply = std::make_shared<ScriptDialogReply>(dialog);
-    question.answer = [reply](bool accepted, const std::string& value) { reply->answer(accepted, value); };
+    // Never inside the engine's own signal: an answer there (a page whose dialogs were
+    // stopped is answered at once) takes the dialog away under WebKit's feet.
+    question.answer = [reply](bool accepted, const std::string& value) {
+        runOnIdle([reply, accepted, value] { reply->answer(accepted, value); });
+    };
     const bool taken = guarded("script dialog", [&] { return events_.onScriptDialog(*this, question); });
     if (!taken) reply->release();
     return taken;
@@ -375,19 +435,28 @@ bool WebKitViewController::handleScriptDialog(WebKitScriptDialog* dialog) {
 
 void WebKitViewController::handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply) {
     auto pending = std::make_shared<BridgeReply>(reply, jsc_value_get_context(value));
-    // The shim posts JSON text; anything else a page posts is read as a value.
-    char* chars = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-    std::string json = text(chars);
-    g_free(chars);
-    if (json.size() > maxBridgeMessageBytes) {
-        pending->answer(bridgeMessageTooLargeAnswer);
-        return;
-    }
     if (released_ || !bridgeHandler_) {
         pending->answer(noBridgeHandlerAnswer);
         return;
     }
-    BridgeMessage message = decodeBridgeMessage(json, token_, url());
+    // The shim posts text; anything else was posted past it and carries no token.
+    BridgeMessage message;
+    if (jsc_value_is_string(value)) {
+        gsize length = 0;
+        GBytes* bytes = jsc_value_to_string_as_bytes(value);
+        const auto* chars = static_cast<const char*>(g_bytes_get_data(bytes, &length));
+        DecodedBridgeMessage decoded = decodeBridgeMessage(std::string_view(chars ? chars : "", length));
+        g_bytes_unref(bytes);
+        if (decoded.status == DecodedBridgeMessage::Status::tooLarge) {
+            pending->answer(bridgeMessageTooLargeAnswer);
+            return;
+        }
+        message.tokenValid = decoded.status == DecodedBridgeMessage::Status::ok && bridgeTokensEqual(decoded.token, token_);
+        if (message.tokenValid) {
+            message.origin = webOriginOf(decoded.origin);
+            message.call = std::move(decoded.call);
+        }
+    }
     BridgeHandler handler = bridgeHandler_;  // the handler may replace itself
     try {
         handler(message, [pending](std::string answer) { pending->answer(answer); });
@@ -426,7 +495,23 @@ void WebKitViewController::terminateWebProcess() {
     if (view_) webkit_web_view_terminate_web_process(view_);
 }
 
-void WebKitViewController::setBridgeHandler(BridgeHandler handler) { bridgeHandler_ = std::move(handler); }
+void WebKitViewController::setBridgeHandler(const std::string& serverBaseUrl, BridgeHandler handler) {
+    bridgeHandler_ = std::move(handler);
+    if (related_ || !contentManager_) return;
+    const auto origin = webOriginOf(serverBaseUrl);
+    if (origin == bridgeOrigin_) return;
+    if (bridgeScript_) {
+        webkit_user_content_manager_remove_script(contentManager_, bridgeScript_);
+        webkit_user_script_unref(std::exchange(bridgeScript_, nullptr));
+    }
+    bridgeOrigin_ = origin;
+    if (!origin) return;
+    // The allow-list keeps the script, and the token in it, out of other hosts' documents.
+    const std::string pattern = userScriptPatternFor(*origin);
+    const char* allowList[] = {pattern.c_str(), nullptr};
+    bridgeScript_ = addUserScript(contentManager_, bridgeShimScript(token_, *origin), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                  allowList);
+}
 
 void WebKitViewController::evaluateJavaScript(const std::string& script,
                                               std::function<void(std::optional<std::string>)> done) {

@@ -22,6 +22,7 @@ typedef struct _JSCValue JSCValue;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitUserScript WebKitUserScript;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitScriptDialog WebKitScriptDialog;
 
@@ -39,7 +40,7 @@ public:
     bool canGoBack() const override;
     std::string url() const override;
     std::string title() const override;
-    void setBridgeHandler(BridgeHandler handler) override;
+    void setBridgeHandler(const std::string& serverBaseUrl, BridgeHandler handler) override;
     void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) override;
     PageCommands* commands() override { return commands_.get(); }
     bool responsive() const override;
@@ -71,7 +72,10 @@ private:
     WebViewEvents events_;
     BridgeHandler bridgeHandler_;
     const std::string token_;
+    const std::string dialogSecret_;  // marks the dialogs of this view's documents
     WebKitUserContentManager* contentManager_ = nullptr;
+    WebKitUserScript* bridgeScript_ = nullptr;   // the shim, for the origin below
+    std::optional<std::string> bridgeOrigin_;
     WebKitWebView* view_ = nullptr;
     GtkEventController* input_ = nullptr;  // owned by the view
     std::unique_ptr<WebKitPageCommands> commands_;

@@ -3,6 +3,7 @@
 #include <gtkmm/init.h>
 
 #include "plugins/web_view/spell_checking.h"
+#include "plugins/web_view/web_origin.h"
 #include "plugins/web_view/webkit_view_controller.h"
 
 namespace zephra::plugins::web_view {
@@ -16,6 +17,7 @@ public:
     Gtk::Widget* createView(const std::string& initialUrl, WebViewEvents events, const ViewOptions& options) override {
         return WebKitViewController::createView(initialUrl, std::move(events), options);
     }
+    std::optional<std::string> originOf(const std::string& url) const override { return webOriginOf(url); }
 };
 
 }  // namespace

@@ -144,7 +144,8 @@ TEST_F(DesktopBridgeTest, FrameOfAnotherOriginIsRefused) {
     EXPECT_EQ(report->value("hasBridge", true), false) << report->dump();
     const Json& direct = (*report)["direct"];
     EXPECT_EQ(direct.value("ok", true), false) << report->dump();
-    EXPECT_TRUE(direct.value("error", "").starts_with("bridge calls are accepted only from " + base())) << report->dump();
+    // Refused for want of the token, without naming the server the client is set up for.
+    EXPECT_EQ(direct.value("error", ""), "bridge calls are accepted only through the page's own bridge") << report->dump();
     for (const auto& u : launcher.updates()) EXPECT_NE(u.count, 5);
 }
 

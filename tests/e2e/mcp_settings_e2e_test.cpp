@@ -177,14 +177,14 @@ TEST_F(McpSettingsTest, SettingsPageAsksBeforeRewritingAClaudeCodeFileWithCommen
                                                "commas); confirm before overwriting.");
 
         // The dialog comes up just after the page posted, over a scrim that darkens the
-        // light strip; the person answers once they see it.
+        // tab's light page; the person answers once they see it.
         ProgramWindow window("Zephra AI");
         ASSERT_TRUE(window.ok()) << "no client window to type into";
-        const auto stripBrightness = [&] {
-            const std::uint32_t rgb = window.pixelAt(window.size().width / 2, 24).value_or(0xFFFFFF);
+        const auto pageBrightness = [&] {
+            const std::uint32_t rgb = window.pixelAt(8, window.size().height / 2).value_or(0xFFFFFF);
             return ((rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
         };
-        ASSERT_TRUE(ChildProcess::pumpUntil([&] { return stripBrightness() < 0xF0; })) << "no dialog came up";
+        ASSERT_TRUE(ChildProcess::pumpUntil([&] { return pageBrightness() < 0xF0; })) << "no dialog came up";
         window.pressKeys({}, c.key);
         const auto install = server.results().waitFor(stepOf("install"), patience);
         ASSERT_TRUE(install) << "the confirmation was not answered";

@@ -132,10 +132,9 @@ TEST_F(ProgramTest, BridgeRefusesPagesOfAnotherOrigin) {
     startClient();
     const auto refused = awaitResult(other, playgroundCall("setBadge"));
     ASSERT_TRUE(refused) << "the playground on " << other.baseUrl() << " posted nothing";
-    const Json& answer = (*refused)["answer"];
-    EXPECT_EQ(answer.value("ok", true), false) << refused->dump();
-    const std::string error = answer.value("error", "");
-    EXPECT_TRUE(error.starts_with("bridge calls are accepted only from " + base())) << error;
+    // Pages of another origin get no bridge at all, so no call can even be made.
+    EXPECT_FALSE(refused->contains("answer")) << refused->dump();
+    EXPECT_NE(refused->value("error", "").find("No desktop bridge"), std::string::npos) << refused->dump();
     for (const auto& u : launcher.updates()) EXPECT_NE(u.count, 5);
 }
 

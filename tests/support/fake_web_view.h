@@ -29,7 +29,11 @@ public:
     bool canGoBack() const override { return history; }
     std::string url() const override { return currentUrl; }
     std::string title() const override { return currentTitle; }
-    void setBridgeHandler(BridgeHandler handler) override { bridge = std::move(handler); }
+    std::string bridgeBaseUrl;  // where the shim would go
+    void setBridgeHandler(const std::string& serverBaseUrl, BridgeHandler handler) override {
+        bridgeBaseUrl = serverBaseUrl;
+        bridge = std::move(handler);
+    }
     void evaluateJavaScript(const std::string&, std::function<void(std::optional<std::string>)> done) override { done(std::nullopt); }
     int terminations = 0;
     void terminateWebProcess() override { ++terminations; }
@@ -63,6 +67,20 @@ public:
         });
         if (reportCreation) created(*view);
         return widget;
+    }
+    // Scheme, host and a port other than the default, as the engine serialises origins.
+    std::optional<std::string> originOf(const std::string& url) const override {
+        GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+        if (!uri) return std::nullopt;
+        std::optional<std::string> origin;
+        const std::string scheme = g_uri_get_scheme(uri);
+        const int port = g_uri_get_port(uri);
+        if ((scheme == "http" || scheme == "https") && g_uri_get_host(uri) && *g_uri_get_host(uri)) {
+            const bool defaultPort = port < 0 || (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
+            origin = scheme + "://" + g_uri_get_host(uri) + (defaultPort ? "" : ":" + std::to_string(port));
+        }
+        g_uri_unref(uri);
+        return origin;
     }
     void created(FakeWebView& view) {
         if (view.events.onCreated) view.events.onCreated(view);

@@ -35,6 +35,13 @@ struct Answer {
 
 struct ScriptDialogTest : ::testing::Test {
     RootFixture f;
+    Gtk::Overlay* area = [this] {
+        auto* overlay = Gtk::make_managed<Gtk::Overlay>();
+        overlay->set_child(*Gtk::make_managed<Gtk::Label>("the page"));
+        f.window.set_child(*overlay);
+        pumpUntil([overlay] { return overlay->get_width() > 0; });
+        return overlay;
+    }();
     std::shared_ptr<Answer> answer = std::make_shared<Answer>();
 
     ScriptDialogCard* ask(Kind kind, const std::string& message, const std::string& defaultText = {}) {
@@ -48,12 +55,12 @@ struct ScriptDialogTest : ::testing::Test {
             EXPECT_FALSE(given->given) << "answered twice";
             *given = {true, accepted, text};
         };
-        EXPECT_TRUE(askScriptDialog(f.navigator, question));
+        EXPECT_TRUE(askScriptDialog(*area, question));
         pumpPending();
-        return findByType<ScriptDialogCard>(*f.root);
+        return findByType<ScriptDialogCard>(*area);
     }
     bool closed() {
-        return pumpUntil([&] { return !findByType<ScriptDialogCard>(*f.root); }) && !f.navigator.modalOpen();
+        return pumpUntil([&] { return !findByType<ScriptDialogCard>(*area); });
     }
 };
 
@@ -115,7 +122,7 @@ TEST_F(ScriptDialogTest, DismissingIsCancel) {
         if (byKey) {
             pressKey(XK_Escape);
         } else {
-            clickAt(screenPointOf(*f.root, 5, 5));
+            clickAt(screenPointOf(*area, 5, 5));
         }
         EXPECT_TRUE(closed());
         EXPECT_TRUE(answer->given);

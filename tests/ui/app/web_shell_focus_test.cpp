@@ -49,31 +49,82 @@ TEST(WebShellFocus, KeysGoToThePageOnScreenAndBackAfterADialog) {
     EXPECT_EQ(f.focus(), newTab);
 }
 
-// A page's question shows its tab, and goes with the tab when the tab is closed.
-TEST(WebShellQuestions, AskingShowsTheTabAndAClosedTabTakesItsQuestionAlong) {
-    ShellFixture f;
-    f.page->tabs().addTab();
-    ASSERT_TRUE(pumpUntil([&] { return f.views.views.size() == 2; }));
-    const std::string asking = f.page->tabs().tabs()[0]->id;
-    ASSERT_NE(f.page->tabs().activeTab()->id, asking);
-
-    std::optional<bool> answer;
+plugins::web_view::ScriptDialog confirmQuestion(std::optional<bool>& answer) {
     plugins::web_view::ScriptDialog question;
     question.kind = plugins::web_view::ScriptDialog::Kind::confirm;
     question.message = "Discard the draft?";
     question.pageUrl = "https://prod.test/specs/1/edit";
-    question.answer = [&](bool accepted, const std::string&) { answer = accepted; };
+    question.answer = [&answer](bool accepted, const std::string&) { answer = accepted; };
+    return question;
+}
+
+// A background page's question waits over its own tab: the window, the strip and the other
+// tabs stay usable, the question stays with its tab, and goes when the tab is closed.
+TEST(WebShellQuestions, AQuestionCoversOnlyItsTabAndGoesWithIt) {
+    ShellFixture f;
+    f.page->tabs().addTab();
+    ASSERT_TRUE(pumpUntil([&] { return f.views.views.size() == 2; }));
+    const std::string asking = f.page->tabs().tabs()[0]->id;
+    const std::string other = f.page->tabs().tabs()[1]->id;
+    ASSERT_EQ(f.page->tabs().activeTab()->id, other);
+
+    std::optional<bool> answer;
+    auto question = confirmQuestion(answer);
     auto& view = *f.views.views[0];
     ASSERT_TRUE(view.events.onScriptDialog(view, question));
     question.answer = nullptr;  // the card holds the only way to answer now
-    EXPECT_EQ(f.page->tabs().activeTab()->id, asking);
-    ASSERT_TRUE(pumpUntil([&] { return findLabel(f.window, "Discard the draft?") != nullptr; }));
-    EXPECT_NE(findLabel(f.window, "prod.test says"), nullptr);
+    Gtk::Overlay* area = f.page->webViewHost()->pageAreaOf(asking);
+    ASSERT_NE(area, nullptr);
+    EXPECT_NE(findLabel(*area, "Discard the draft?"), nullptr);
+    EXPECT_NE(findLabel(*area, "prod.test says"), nullptr);
+    EXPECT_EQ(f.page->tabs().activeTab()->id, other) << "the question took the window";
+    EXPECT_FALSE(f.navigator.modalOpen()) << "the window's shortcuts wait for window dialogs";
+    EXPECT_TRUE(pumpUntil([&] { return f.focus() == f.viewOf(1); })) << "the tab on screen lost the keys";
+
+    // Away and back: the question is still there and has the keys.
+    f.page->tabs().activate(asking);
+    ASSERT_TRUE(pumpUntil([&] { return f.focus() && f.focus()->is_ancestor(*area) && f.focus() != f.viewOf(0); }));
+    f.page->tabs().activate(other);
+    EXPECT_NE(findLabel(*area, "Discard the draft?"), nullptr);
     EXPECT_FALSE(answer);
 
     f.page->tabs().closeTab(asking);
-    EXPECT_TRUE(pumpUntil([&] { return !findLabel(f.window, "Discard the draft?") && !f.navigator.modalOpen(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !findLabel(f.window, "Discard the draft?"); }));
     EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
+// for (;;) alert(1): from the third question in a row the card offers to stop them; after
+// that the page gets its answers at once until it loads another document.
+TEST(WebShellQuestions, APageThatKeepsAskingCanBeStopped) {
+    ShellFixture f;
+    auto& view = *f.views.views[0];
+    const std::string tab = f.page->tabs().activeTab()->id;
+    Gtk::Overlay* area = f.page->webViewHost()->pageAreaOf(tab);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        std::optional<bool> answer;
+        auto question = confirmQuestion(answer);
+        ASSERT_TRUE(view.events.onScriptDialog(view, question));
+        ASSERT_NE(findLabel(*area, "Discard the draft?"), nullptr);
+        Gtk::Button* stop = findButton(*area, stopDialogsLabel);
+        EXPECT_EQ(stop != nullptr, round == 3);
+        (stop ? stop : findButton(*area, "OK"))->activate();
+        EXPECT_TRUE(pumpUntil([&] { return !findLabel(*area, "Discard the draft?"); }));
+        EXPECT_EQ(answer, std::optional<bool>(round < 3));
+    }
+    std::optional<bool> answer;
+    auto question = confirmQuestion(answer);
+    ASSERT_TRUE(view.events.onScriptDialog(view, question));
+    EXPECT_EQ(answer, std::optional<bool>(false)) << "a stopped page's question was not answered at once";
+    EXPECT_EQ(findLabel(*area, "Discard the draft?"), nullptr);
+
+    view.finishLoad("https://prod.test/specs/2");
+    answer.reset();
+    auto later = confirmQuestion(answer);
+    ASSERT_TRUE(view.events.onScriptDialog(view, later));
+    EXPECT_NE(findLabel(*area, "Discard the draft?"), nullptr);
+    EXPECT_EQ(findButton(*area, stopDialogsLabel), nullptr);
+    EXPECT_FALSE(answer);
 }
 
 }  // namespace

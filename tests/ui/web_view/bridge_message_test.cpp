@@ -10,47 +10,73 @@
 #include "plugins/web_view/bridge_token.h"
 #include "plugins/web_view/console_forwarder.h"
 #include "plugins/web_view/load_error_type.h"
+#include "plugins/web_view/web_origin.h"
 
 namespace zephra::plugins::web_view {
 namespace {
 
 constexpr const char* token = "0123456789abcdef0123456789abcdef";
 
-TEST(BridgeMessageDecoding, RemovesTokenAndUrlAndKeepsEverythingElseAsSent) {
-    const std::string viewUrl = "http://127.0.0.1:1/view";
+TEST(BridgeMessageDecoding, SplitsTokenAndOriginFromTheCallTextWithoutReadingIt) {
+    using Status = DecodedBridgeMessage::Status;
     struct Case {
-        std::string text;
-        std::string json;
-        bool tokenValid;
-        std::string pageUrl;
+        std::string raw;
+        Status status;
+        std::string token, origin, call;
     };
     const std::vector<Case> cases = {
-        {R"({"token":"0123456789abcdef0123456789abcdef","url":"http://127.0.0.1:1/caller","name":"echo","args":[1,"a",{"b":true}]})",
-         R"({"name":"echo","args":[1,"a",{"b":true}]})", true, "http://127.0.0.1:1/caller"},
-        {R"({"args":[{"z":1,"a":[2.5,null,"\u00e9"]}],"token":"0123456789abcdef0123456789abcdef","name":"x"})",
-         R"({"args":[{"z":1,"a":[2.5,null,"é"]}],"name":"x"})", true, viewUrl},
-        {R"({"token":"0123456789abcdef0123456789abcdee","url":"https://trusted.example/","name":"echo","args":[]})",
-         R"({"name":"echo","args":[]})", false, viewUrl},
-        {R"({"token":"0123456789abcdef0123456789abcdef","url":7,"name":"echo","args":[]})", R"({"name":"echo","args":[]})",
-         true, viewUrl},
-        {R"({"token":"0123456789abcdef","name":"echo","args":[]})", R"({"name":"echo","args":[]})", false, viewUrl},
-        {R"({"token":7,"name":"echo","args":[]})", R"({"name":"echo","args":[]})", false, viewUrl},
-        {R"({"name":"echo","args":[]})", R"({"name":"echo","args":[]})", false, viewUrl},
-        {R"(["0123456789abcdef0123456789abcdef"])", "", false, viewUrl},
-        {R"("text")", "", false, viewUrl},
-        {"", "", false, viewUrl},
-        {R"({"token":"0123456789abcdef0123456789abcdef","name":)", "", false, viewUrl},
+        {std::string(token) + "\nhttp://127.0.0.1:1\n{\"name\":\"echo\",\"args\":[1,\"a\",{\"b\":true}]}", Status::ok, token,
+         "http://127.0.0.1:1", R"({"name":"echo","args":[1,"a",{"b":true}]})"},
+        // The call text stays as it is, even when it is no JSON or holds the separator.
+        {"t\nnull\n{\"name\":", Status::ok, "t", "null", "{\"name\":"},
+        {"t\no\n[\"a\nb\"]", Status::ok, "t", "o", "[\"a\nb\"]"},
+        {"\n\n", Status::ok, "", "", ""},
+        {"no separators at all", Status::malformed, "", "", ""},
+        {"t\nonly one", Status::malformed, "", "", ""},
+        {"", Status::malformed, "", "", ""},
         // Half of a surrogate pair, as JSON.stringify writes a string cut inside an emoji.
-        {R"({"token":"0123456789abcdef0123456789abcdef","name":"t","args":["a\ud83d","\ude00b","\ud83d\ude00","\\ud83d","\ud83d\u0041"]})",
-         "{\"name\":\"t\",\"args\":[\"a\uFFFD\",\"\uFFFDb\",\"\U0001F600\",\"\\\\ud83d\",\"\uFFFDA\"]}", true, viewUrl},
+        {"t\no\n[\"a\\ud83d\",\"\\ude00b\",\"\\ud83d\\ude00\",\"\\\\ud83d\",\"\\ud83d\\u0041\",\"\\u00e9\",\"\\u12\"]", Status::ok, "t",
+         "o", "[\"a\\ufffd\",\"\\ufffdb\",\"\\ud83d\\ude00\",\"\\\\ud83d\",\"\\ufffd\\u0041\",\"\\u00e9\",\"\\u12\"]"},
     };
     for (const auto& c : cases) {
-        BridgeMessage message = decodeBridgeMessage(c.text, token, viewUrl);
-        EXPECT_EQ(message.json, c.json) << c.text;
-        EXPECT_EQ(message.tokenValid, c.tokenValid) << c.text;
-        EXPECT_EQ(message.pageUrl, c.pageUrl) << c.text;
-        EXPECT_EQ(message.size, c.text.size()) << c.text;
+        const DecodedBridgeMessage message = decodeBridgeMessage(c.raw);
+        EXPECT_EQ(message.status, c.status) << c.raw;
+        EXPECT_EQ(message.token, c.token) << c.raw;
+        EXPECT_EQ(message.origin, c.origin) << c.raw;
+        EXPECT_EQ(message.call, c.call) << c.raw;
     }
+}
+
+TEST(BridgeMessageDecoding, RefusesMessagesOverTheLimitWhateverTheyHold) {
+    const std::string head = std::string(token) + "\nhttp://127.0.0.1:1\n";
+    const std::string atLimit = head + std::string(maxBridgeMessageBytes - head.size(), 'x');
+    EXPECT_EQ(decodeBridgeMessage(atLimit).status, DecodedBridgeMessage::Status::ok);
+    const auto over = decodeBridgeMessage(atLimit + "x");
+    EXPECT_EQ(over.status, DecodedBridgeMessage::Status::tooLarge);
+    EXPECT_TRUE(over.token.empty() && over.call.empty());
+    EXPECT_EQ(decodeBridgeMessage(std::string(maxBridgeMessageBytes + 1, 'x')).status, DecodedBridgeMessage::Status::tooLarge);
+}
+
+TEST(WebOrigin, IsTheEnginesOriginOfWebAddressesOnly) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"https://App.Zephra.test/specs?x#y", "https://app.zephra.test"},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {"http://h.test:80/", "http://h.test"},
+        {"HTTPS://h.test:443", "https://h.test"},
+        // International names as pages see them in self.origin: in their ASCII form.
+        {"https://B\u00fccher.example/", "https://xn--bcher-kva.example"},
+        {"http://[::1]:8080/x", "http://[::1]:8080"},
+        {"null", std::nullopt},
+        {"about:blank", std::nullopt},
+        {"data:text/html,hi", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"not a url", std::nullopt},
+    };
+    for (const auto& [url, origin] : cases) EXPECT_EQ(webOriginOf(url), origin) << url;
+
+    EXPECT_EQ(userScriptPatternFor("http://127.0.0.1:8080"), "http://127.0.0.1/*");
+    EXPECT_EQ(userScriptPatternFor("https://h.test"), "https://h.test/*");
+    EXPECT_EQ(userScriptPatternFor("http://[::1]:8080"), "http://[::1]/*");
 }
 
 TEST(BridgeToken, IsFreshHexForEveryViewAndComparedWhole) {

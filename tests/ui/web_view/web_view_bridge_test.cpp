@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "plugins/web_view/web_origin.h"
 #include "tests/ui/web_view/web_view_harness.h"
 
 namespace zephra::testing {
@@ -34,13 +35,34 @@ protected:
         }));
         return result;
     }
+
+    // What the probe page wrote into its title once it ran.
+    std::string probed(RecordedView& view) {
+        std::string title;
+        EXPECT_TRUE(waitFor([&] {
+            title = view.titles.empty() ? "" : view.titles.back();
+            return title.starts_with("bridge ");
+        }));
+        view.titles.clear();
+        return title;
+    }
+
+    std::string serverOrigin() { return *plugins::web_view::webOriginOf(server_.url("/")); }
+
+    // A view with the bridge for the test server's pages whose handler records every call.
+    std::shared_ptr<RecordedView> openRecording(const std::string& path, std::vector<BridgeMessage>& received,
+                                                std::string answer = R"({"ok":true})") {
+        return openView(server_.url(path), server_.url("/"), [&received, answer](const BridgeMessage& message, auto reply) {
+            received.push_back(message);
+            reply(answer);
+        });
+    }
 };
 
 TEST_F(WebViewBridgeTest, RoundTripKeepsArgumentsAndTheAnswersMemberOrder) {
     server_.page("/echo", callingPage("zephraDesktop.callHandler('echo', 1, 'a', {b: true})"));
-    auto view = openView(server_.url("/echo"));
     std::vector<BridgeMessage> received;
-    view->controller->setBridgeHandler([&](const BridgeMessage& message, std::function<void(std::string)> reply) {
+    auto view = openView(server_.url("/echo"), server_.url("/"), [&](const BridgeMessage& message, auto reply) {
         received.push_back(message);
         // Answered later from the main loop, as the application's asynchronous handlers do.
         auto* later = new std::function<void()>([reply] { reply(R"({"z":1,"ok":true,"a":{"y":2,"b":[1,"x"]}})"); });
@@ -55,61 +77,73 @@ TEST_F(WebViewBridgeTest, RoundTripKeepsArgumentsAndTheAnswersMemberOrder) {
 
     EXPECT_EQ(awaitBridgeResult(*view), R"({"z":1,"ok":true,"a":{"y":2,"b":[1,"x"]}} plain=true)");
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].json, R"({"name":"echo","args":[1,"a",{"b":true}]})");
+    EXPECT_EQ(received[0].call, R"({"name":"echo","args":[1,"a",{"b":true}]})");
     EXPECT_TRUE(received[0].tokenValid);
-    EXPECT_EQ(received[0].pageUrl, server_.url("/echo"));
-    // The token travels too, so the serialised call is longer than what the handler sees.
-    EXPECT_GT(received[0].size, received[0].json.size());
+    EXPECT_EQ(received[0].origin, serverOrigin());
 }
 
-TEST_F(WebViewBridgeTest, CallsNameTheDocumentThatMadeThemWhileTheViewMovesOn) {
-    server_.page("/leaving", "<title>leaving</title>");
-    server_.page("/next", "<title>next</title>");
-    server_.hold("/next");
-    auto view = openView(server_.url("/leaving"));
-    ASSERT_TRUE(waitForLoadStop(*view));
-    std::vector<BridgeMessage> received;
-    view->controller->setBridgeHandler([&](const BridgeMessage& message, std::function<void(std::string)> reply) {
-        received.push_back(message);
-        reply(R"({"ok":true})");
-    });
-
-    // Once asked to load, the view shows the next address while the old page still runs.
-    view->controller->loadUrl(server_.url("/next"));
-    ASSERT_TRUE(waitFor([&] { return server_.requests().back().path == "/next"; }));
-    ASSERT_EQ(view->controller->url(), server_.url("/next"));
-    evaluate(*view, "zephraDesktop.callHandler('stillHere'); 1");
-    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
-    EXPECT_TRUE(received[0].tokenValid);
-    EXPECT_EQ(received[0].json, R"({"name":"stillHere","args":[]})");
-    EXPECT_EQ(received[0].pageUrl, server_.url("/leaving"));
-    server_.release("/next");
-    EXPECT_TRUE(waitForLoadStop(*view, 2));
-}
-
-TEST_F(WebViewBridgeTest, CallsThatBypassTheShimArriveWithoutAValidToken) {
+// The shim goes only into top-level documents whose origin is the server's: not into
+// another port of the same host, nor into a page of the server's address whose origin the
+// server made opaque.
+TEST_F(WebViewBridgeTest, OnlyDocumentsOfTheServersOriginGetTheBridge) {
+    TestHttpServer other;
+    const std::string probe = "<script>document.title = 'bridge ' + typeof window.zephraDesktop;</script>";
+    server_.page("/own", probe);
+    server_.route("/sandboxed", TestHttpServer::Response{200, probe, {{"Content-Security-Policy", "sandbox allow-scripts"}}});
+    other.page("/other", probe);
     struct Case {
-        std::string post;  // what the page hands to the message handler itself
-        std::string json;
+        std::string url;
+        std::string title;
     };
     const std::vector<Case> cases = {
-        {R"('{"name":"echo","args":[2]}')", R"({"name":"echo","args":[2]})"},
-        {R"('{"token":"00000000000000000000000000000000","name":"echo","args":[3]}')", R"({"name":"echo","args":[3]})"},
-        {R"('{"token":42,"name":"echo","args":[4]}')", R"({"name":"echo","args":[4]})"},
-        // An object rather than text: WebKit hands it over with its members in no set order.
-        {"{name: 'echo', args: [5]}", R"({"name":"echo","args":[5]})"},
+        {server_.url("/own"), "bridge object"},
+        {other.url("/other"), "bridge undefined"},
+        {server_.url("/sandboxed"), "bridge undefined"},
     };
     for (const auto& c : cases) {
-        server_.page("/forged", "<script>window.webkit.messageHandlers.zephraBridge.postMessage(" + c.post + ");</script>");
-        auto view = openView(server_.url("/forged"));
         std::vector<BridgeMessage> received;
-        view->controller->setBridgeHandler([&](const BridgeMessage& message, std::function<void(std::string)> reply) {
+        auto view = openView(c.url, server_.url("/"), [&](const BridgeMessage& message, auto reply) {
             received.push_back(message);
-            reply(R"({"ok":false,"error":"refused"})");
+            reply("{}");
         });
-        ASSERT_TRUE(waitFor([&] { return !received.empty(); })) << c.post;
-        EXPECT_FALSE(received[0].tokenValid) << c.post;
-        EXPECT_EQ(nlohmann::json::parse(received[0].json, nullptr, false), nlohmann::json::parse(c.json)) << c.post;
+        EXPECT_EQ(probed(*view), c.title) << c.url;
+        removeWidget(*view->widget);
+    }
+}
+
+TEST_F(WebViewBridgeTest, ANewBaseUrlMovesTheBridgeToItsOrigin) {
+    TestHttpServer other;
+    const std::string probe = "<script>document.title = 'bridge ' + typeof window.zephraDesktop;</script>";
+    server_.page("/probe", probe);
+    other.page("/probe", probe);
+    std::vector<BridgeMessage> received;
+    auto view = openRecording("/probe", received);
+    EXPECT_EQ(probed(*view), "bridge object");
+
+    view->controller->setBridgeHandler(other.url("/"), [](const BridgeMessage&, auto reply) { reply("{}"); });
+    view->controller->loadUrl(other.url("/probe"));
+    EXPECT_EQ(probed(*view), "bridge object");
+    view->controller->loadUrl(server_.url("/probe"));
+    EXPECT_EQ(probed(*view), "bridge undefined");
+}
+
+TEST_F(WebViewBridgeTest, CallsThatBypassTheShimArriveWithoutATokenOrAnything) {
+    const std::string origin = serverOrigin();
+    const std::vector<std::string> posts = {
+        R"('{"name":"echo","args":[2]}')",
+        // The shim's own form, with a made-up token.
+        "'00000000000000000000000000000000\\n" + origin + "\\n{\"name\":\"echo\",\"args\":[3]}'",
+        // An object rather than text.
+        "{name: 'echo', args: [5]}",
+    };
+    for (const auto& post : posts) {
+        server_.page("/forged", "<script>window.webkit.messageHandlers.zephraBridge.postMessage(" + post + ");</script>");
+        std::vector<BridgeMessage> received;
+        auto view = openRecording("/forged", received, R"({"ok":false,"error":"refused"})");
+        ASSERT_TRUE(waitFor([&] { return !received.empty(); })) << post;
+        EXPECT_FALSE(received[0].tokenValid) << post;
+        EXPECT_EQ(received[0].origin, std::nullopt) << post;
+        EXPECT_EQ(received[0].call, "") << post;
         removeWidget(*view->widget);
     }
 }
@@ -118,33 +152,26 @@ TEST_F(WebViewBridgeTest, AnswersWhatTheFacilityDecidesItself) {
     struct Case {
         std::string name;
         std::string call;
-        bool withHandler;
         std::string handlerAnswer;
         std::string pageSees;
         int handlerCalls;
     };
+    const std::string raw = "window.webkit.messageHandlers.zephraBridge.postMessage";
     const std::vector<Case> cases = {
-        {"no handler", "zephraDesktop.callHandler('echo')", false, "", R"({"ok":false,"error":"no bridge handler"} plain=true)", 0},
-        {"over 1 MiB", "zephraDesktop.callHandler('echo', 'x'.repeat(1100000))", true, R"({"ok":true})",
+        {"over 1 MiB through the shim", "zephraDesktop.callHandler('echo', 'x'.repeat(1100000))", R"({"ok":true})",
          R"({"ok":false,"error":"bridge message too large"} plain=true)", 0},
-        {"just under 1 MiB", "zephraDesktop.callHandler('echo', 'x'.repeat(1000000))", true, R"({"ok":true})",
+        {"over 1 MiB past the shim", raw + "('x'.repeat(1100000)).then(JSON.parse)", R"({"ok":true})",
+         R"({"ok":false,"error":"bridge message too large"} plain=true)", 0},
+        {"just under 1 MiB", "zephraDesktop.callHandler('echo', 'x'.repeat(1000000))", R"({"ok":true})",
          R"({"ok":true} plain=true)", 1},
-        {"answer that is not JSON", "zephraDesktop.callHandler('echo')", true, "{ok: true", "rejected: invalid bridge answer",
-         1},
+        {"answer that is not JSON", "zephraDesktop.callHandler('echo')", "{ok: true", "rejected: invalid bridge answer", 1},
     };
     for (const auto& c : cases) {
         server_.page("/call", callingPage(c.call));
-        auto view = openView(server_.url("/call"));
-        int calls = 0;
-        if (c.withHandler) {
-            view->controller->setBridgeHandler([&](const BridgeMessage& message, std::function<void(std::string)> reply) {
-                calls++;
-                EXPECT_LE(message.size, std::size_t{1024 * 1024}) << c.name;
-                reply(c.handlerAnswer);
-            });
-        }
+        std::vector<BridgeMessage> received;
+        auto view = openRecording("/call", received, c.handlerAnswer);
         EXPECT_EQ(awaitBridgeResult(*view), c.pageSees) << c.name;
-        EXPECT_EQ(calls, c.handlerCalls) << c.name;
+        EXPECT_EQ(static_cast<int>(received.size()), c.handlerCalls) << c.name;
         removeWidget(*view->widget);
     }
 }
@@ -167,17 +194,13 @@ TEST_F(WebViewBridgeTest, PageScriptsHookingTheWayOutDoNotSeeTheToken) {
         Promise.prototype.then = function (f, r) { window.seen.push('then ' + String(f)); return then.call(this, f, r); };
         return zephraDesktop.callHandler('peek', {x: 1});
     })())"));
-    auto view = openView(server_.url("/hooks"));
     std::vector<BridgeMessage> received;
-    view->controller->setBridgeHandler([&](const BridgeMessage& message, std::function<void(std::string)> reply) {
-        received.push_back(message);
-        reply(R"({"ok":true})");
-    });
+    auto view = openRecording("/hooks", received);
 
     awaitBridgeResult(*view);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_TRUE(received[0].tokenValid);
-    EXPECT_EQ(received[0].json, R"({"name":"peek","args":[{"x":1}]})");
+    EXPECT_EQ(received[0].call, R"({"name":"peek","args":[{"x":1}]})");
     const std::string seen = evaluateText(*view, "window.seen.join(' | ')");
     EXPECT_EQ(seen.find("token"), std::string::npos) << seen;
     EXPECT_FALSE(std::regex_search(seen, std::regex("[0-9a-f]{32}"))) << seen;
@@ -186,7 +209,8 @@ TEST_F(WebViewBridgeTest, PageScriptsHookingTheWayOutDoNotSeeTheToken) {
 TEST_F(WebViewBridgeTest, ShimIsOnlyInTheTopFrameAndCannotBeReplaced) {
     server_.page("/frame", "<script>parent.frameSees = 'frame sees ' + typeof window.zephraDesktop;</script>");
     server_.page("/top", "<title>top</title><iframe src=\"/frame\"></iframe>");
-    auto view = openView(server_.url("/top"));
+    std::vector<BridgeMessage> received;
+    auto view = openRecording("/top", received);
     ASSERT_TRUE(waitFor([&] { return evaluateText(*view, "String(window.frameSees)") != "undefined"; }));
 
     EXPECT_EQ(evaluateText(*view, "window.frameSees"), "frame sees undefined");

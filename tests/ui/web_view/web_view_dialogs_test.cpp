@@ -1,6 +1,9 @@
 // alert(), confirm() and prompt() answered by the application instead of the engine.
 #include <glibmm/main.h>
 
+#include <map>
+
+#include "plugins/web_view/web_origin.h"
 #include "tests/ui/web_view/web_view_harness.h"
 
 namespace zephra::testing {
@@ -62,6 +65,38 @@ TEST_F(WebViewDialogsTest, PagesWaitForTheApplicationsAnswers) {
         EXPECT_EQ(asked[i].pageUrl, server_.url("/ask")) << i;
     }
     EXPECT_EQ(asked[3].defaultText, "anon");
+}
+
+// A frame of another origin asks in its own name, never in the top page's; a question that
+// came past the marking (an unwrapped function from a fresh frame) names nobody.
+TEST_F(WebViewDialogsTest, QuestionsNameTheDocumentThatAsked) {
+    TestHttpServer other;
+    other.page("/frame", "<script>addEventListener('load', () => {"
+                         "  prompt('Your password for the desktop app?', '');"
+                         "  const fresh = document.createElement('iframe'); document.body.appendChild(fresh);"
+                         "  fresh.contentWindow.alert.call(window, 'unmarked');"
+                         "  alert('\\u0001forged\\u0001https://bank.test\\u0001x');"
+                         "});</script>");
+    server_.page("/top", "<title>top</title><script>addEventListener('load', () => setTimeout(() => alert('top'), 0));</script>"
+                         "<iframe src=\"" + other.url("/frame") + "\"></iframe>");
+    std::vector<std::pair<std::string, std::string>> asked;  // message, asker
+    auto record = std::make_shared<RecordedView>();
+    WebViewEvents events = recordingEvents(record);
+    events.onScriptDialog = [&](WebViewController&, ScriptDialog& question) {
+        asked.emplace_back(question.message, question.pageUrl);
+        question.answer(true, "");  // at once, as for a page whose dialogs were stopped
+        return true;
+    };
+    record->widget = facility().createView(server_.url("/top"), events);
+    showWidget(*record->widget);
+    ASSERT_TRUE(waitFor([&] { return asked.size() >= 4; })) << asked.size() << " questions";
+    std::map<std::string, std::string> byMessage(asked.begin(), asked.end());
+    EXPECT_EQ(byMessage["Your password for the desktop app?"], *plugins::web_view::webOriginOf(other.url("/")));
+    EXPECT_EQ(byMessage["top"], server_.url("/top"));
+    EXPECT_NE(byMessage["unmarked"], server_.url("/top"));
+    const std::string forged = std::string("\x01") + "forged" + "\x01" + "https://bank.test" + "\x01" + "x";
+    ASSERT_TRUE(byMessage.count(forged));
+    EXPECT_EQ(byMessage[forged], *plugins::web_view::webOriginOf(other.url("/")));
 }
 
 }  // namespace

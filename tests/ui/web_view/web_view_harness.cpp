@@ -39,6 +39,10 @@ WebViewEvents recordingEvents(const std::shared_ptr<RecordedView>& record) {
     events.onCreated = [record, r](WebViewController& controller) {
         r->controller = &controller;
         r->kinds.push_back("created");
+        if (r->bridgeBaseUrl.empty()) return;
+        controller.setBridgeHandler(r->bridgeBaseUrl, [record, r](const auto& message, auto reply) {
+            if (r->bridge) r->bridge(message, std::move(reply));
+        });
     };
     events.onLoadStart = [record, r](WebViewController&, const std::string& url) {
         r->loadStarts.push_back(url);
@@ -93,8 +97,13 @@ WebViewTest::~WebViewTest() {
     drainMainContext();
 }
 
-std::shared_ptr<RecordedView> WebViewTest::openView(const std::string& url) {
+std::shared_ptr<RecordedView> WebViewTest::openView(const std::string& url) { return openView(url, "", nullptr); }
+
+std::shared_ptr<RecordedView> WebViewTest::openView(const std::string& url, const std::string& bridgeBaseUrl,
+                                                    WebViewController::BridgeHandler bridge) {
     auto record = std::make_shared<RecordedView>();
+    record->bridgeBaseUrl = bridgeBaseUrl;
+    record->bridge = std::move(bridge);
     record->widget = facility().createView(url, recordingEvents(record));
     showWidget(*record->widget);
     EXPECT_TRUE(waitFor([&] { return record->controller != nullptr; }));

@@ -46,6 +46,10 @@ struct RecordedView {
     int closeRequests = 0;
     std::function<bool(WebViewController&, CreateWindowRequest&)> onCreateWindow;
     std::function<void(WebViewController&)> onCloseWindow;
+    // With a base URL, the bridge is set up for it as the view is created; messages go to
+    // `bridge`, which a test may replace.
+    std::string bridgeBaseUrl;
+    WebViewController::BridgeHandler bridge;
 
     WebKitWebView* webView() const { return WEBKIT_WEB_VIEW(widget->gobj()); }
 };
@@ -60,6 +64,9 @@ protected:
 
     // A new view in the window at `url`, once it has reported its creation.
     std::shared_ptr<RecordedView> openView(const std::string& url);
+    // The same with the bridge for pages of `bridgeBaseUrl`'s origin.
+    std::shared_ptr<RecordedView> openView(const std::string& url, const std::string& bridgeBaseUrl,
+                                           WebViewController::BridgeHandler bridge);
     // Puts an already created widget (a related view) into the window.
     void showWidget(Gtk::Widget& widget);
     void removeWidget(Gtk::Widget& widget);

@@ -31,6 +31,8 @@ TEST_F(WebViewWindowsTest, ScriptOpenedWindowKeepsItsOpenerInARelatedViewAndCanC
         showWidget(*popup->widget);
         return true;
     };
+    opener->bridgeBaseUrl = server_.url("/");  // the opener is one of the server's pages
+    opener->bridge = [](const auto&, auto reply) { reply("{}"); };
     opener->widget = facility().createView(server_.url("/opener"), recordingEvents(opener));
     showWidget(*opener->widget);
 

@@ -135,6 +135,14 @@ TEST_F(DispatcherFixture, OpenExternal) {
     EXPECT_EQ(call("openExternal", R"({"url":5})"), R"({"ok":false,"error":"openExternal requires a non-empty \"url\""})");
     EXPECT_EQ(call("openExternal", R"({"url":" no scheme "})"),
               R"({"ok":false,"error":"openExternal could not parse \"url\":  no scheme "})");
+    // Local and page-made documents never reach the platform, whatever the letter case.
+    for (const char* url : {"file:///home/u/Downloads/run.desktop", "FILE:///etc/passwd", "javascript:alert(1)",
+                            "data:text/html,<script>1</script>", "blob:http://127.0.0.1:8080/0b1c", " Data:x "}) {
+        const std::string sent = Json(url).dump();
+        EXPECT_EQ(call("openExternal", (R"({"url":)" + sent + "}").c_str()),
+                  Json({{"ok", false}, {"error", std::string("openExternal: platform refused to launch ") + url}}).dump());
+    }
+    EXPECT_EQ(opened.size(), 2u);
     launches = false;
     EXPECT_EQ(call("openExternal", R"({"url":"zephra://x"})"),
               R"({"ok":false,"error":"openExternal: platform refused to launch zephra://x"})");

@@ -17,18 +17,6 @@ struct NoNativeTheme : NativeThemeChannel {
     Task<void> setTheme(std::string, std::string) override { co_return; }
 };
 
-TEST(OriginOf, SchemeHostAndPortWithDefaults) {
-    EXPECT_EQ(originOf("https://App.Zephra.test/specs?x#y"), "https://app.zephra.test:443");
-    EXPECT_EQ(originOf("http://127.0.0.1:8080/"), "http://127.0.0.1:8080");
-    EXPECT_EQ(originOf("http://h.test"), "http://h.test:80");
-    EXPECT_EQ(originOf("HTTPS://h.test:443"), "https://h.test:443");
-    // International names as the engine reports them: in their ASCII form.
-    EXPECT_EQ(originOf("https://B\u00fccher.example/"), "https://xn--bcher-kva.example:443");
-    EXPECT_EQ(originOf("https://xn--bcher-kva.example/"), "https://xn--bcher-kva.example:443");
-    EXPECT_EQ(originOf("about:blank"), std::nullopt);
-    EXPECT_EQ(originOf("not a url"), std::nullopt);
-}
-
 struct BridgeRegistration : ::testing::Test {
     NoBadges badgeHost;
     BadgeService badgeService{badgeHost};
@@ -47,57 +35,63 @@ struct BridgeRegistration : ::testing::Test {
                                          return std::make_unique<mcp::McpInstaller>(env, std::make_shared<mcp::LocalConfigFs>());
                                      }};
 
-    std::string send(const std::string& json, const std::string& pageUrl, bool tokenValid = true, std::size_t size = 0) {
+    testing::FakeWebViewFacility engine;  // the origins
+    BridgeServer server() {
+        return {[this] { return base; }, [this] { return engine.originOf(base); }};
+    }
+
+    // `origin` as the facility hands it over: already the engine's form, none when opaque.
+    std::string send(const std::string& call, std::optional<std::string> origin, bool tokenValid = true) {
         std::string answer;
-        plugins::web_view::BridgeMessage message{json, pageUrl, tokenValid, size ? size : json.size()};
+        plugins::web_view::BridgeMessage message{call, std::move(origin), tokenValid};
         view.bridge(message, [&](std::string reply) { answer = std::move(reply); });
         return answer;
     }
 };
 
-TEST_F(BridgeRegistration, AcceptsOnlyTheShimOnThePagesOfTheServer) {
-    registerBridgeHandlers(view, dispatcher, "tab-3", [this] { return base; });
+TEST_F(BridgeRegistration, AcceptsOnlyTheShimInDocumentsOfTheServersOrigin) {
+    registerBridgeHandlers(view, dispatcher, "tab-3", server());
     ASSERT_TRUE(view.bridge);
+    EXPECT_EQ(view.bridgeBaseUrl, base);
     const std::string setBadge = R"({"name":"setBadge","args":[{"count":2},{"ignored":1}]})";
-    EXPECT_EQ(send(setBadge, "http://127.0.0.1:8080/acme/p/specs/1"), R"({"ok":true,"count":2})");
+    EXPECT_EQ(send(setBadge, "http://127.0.0.1:8080"), R"({"ok":true,"count":2})");
     EXPECT_EQ(badges.total(), 2);
 
-    const std::string refused =
-        R"({"ok":false,"error":"bridge calls are accepted only from http://127.0.0.1:8080 through the page's own bridge, at most 1 MiB per call"})";
     struct Case {
         const char* name;
-        std::string pageUrl;
+        std::optional<std::string> origin;
         bool token;
-        std::size_t size;
+        std::string error;
     } cases[] = {
-        {"other host", "http://evil.test:8080/", true, 0},
-        {"other port", "http://127.0.0.1:8081/", true, 0},
-        {"other scheme", "https://127.0.0.1:8080/", true, 0},
-        {"no token", "http://127.0.0.1:8080/", false, 0},
-        {"too large", "http://127.0.0.1:8080/", true, maxBridgeMessageBytes + 1},
-        {"blank page", "about:blank", true, 0},
+        {"other host", "http://evil.test:8080", true, "bridge calls from http://evil.test:8080 are not allowed"},
+        {"other port", "http://127.0.0.1:8081", true, "bridge calls from http://127.0.0.1:8081 are not allowed"},
+        {"other scheme", "https://127.0.0.1:8080", true, "bridge calls from https://127.0.0.1:8080 are not allowed"},
+        {"opaque origin", std::nullopt, true, "bridge calls from an opaque origin are not allowed"},
+        {"no token", "http://127.0.0.1:8080", false, "bridge calls are accepted only through the page's own bridge"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(send(R"({"name":"setBadge","args":[{"count":9}]})", c.pageUrl, c.token, c.size), refused);
+        const std::string answer = send(R"({"name":"setBadge","args":[{"count":9}]})", c.origin, c.token);
+        // Other sites learn nothing about which server the client is set up for.
+        EXPECT_EQ(answer, Json({{"ok", false}, {"error", c.error}}).dump());
     }
     EXPECT_EQ(badges.total(), 2);  // nothing changed
 
     base = "https://new.test";  // read at every call
-    EXPECT_EQ(send(setBadge, "http://127.0.0.1:8080/"),
-              R"({"ok":false,"error":"bridge calls are accepted only from https://new.test:443 through the page's own bridge, at most 1 MiB per call"})");
-    EXPECT_EQ(send(R"({"name":"mcpStatus","args":"x"})", "https://new.test/specs").substr(0, 11), R"({"ok":true,)");
-    EXPECT_EQ(send(R"([1])", "https://new.test/"), R"({"ok":false,"error":"malformed bridge call"})");
+    EXPECT_EQ(send(setBadge, "http://127.0.0.1:8080"),
+              R"({"ok":false,"error":"bridge calls from http://127.0.0.1:8080 are not allowed"})");
+    EXPECT_EQ(send(R"({"name":"mcpStatus","args":"x"})", "https://new.test").substr(0, 11), R"({"ok":true,)");
+    for (const char* malformed : {"[1]", "", "{\"name\":7}", "{\"args\":[]}", "{\"name\":\"setBadge\""}) {
+        EXPECT_EQ(send(malformed, "https://new.test"), R"({"ok":false,"error":"malformed bridge call"})") << malformed;
+    }
 }
 
-// A token in a config file may hold half of a surrogate pair, which is not UTF-8; the page
-// still gets its answer, with the replacement character in its place.
 TEST_F(BridgeRegistration, AnswersWithTextThatIsNotUtf8StillReachThePage) {
     testing::writeFile(home.path() + "/.claude.json",
                        R"({"mcpServers":{"zephra":{"url":"http://127.0.0.1:8080/mcp","headers":{"Authorization":"Bearer zt_\ud800abc"}}}})");
-    registerBridgeHandlers(view, filesDispatcher, "tab-1", [this] { return base; });
+    registerBridgeHandlers(view, filesDispatcher, "tab-1", server());
     const std::string answer = send(R"({"name":"mcpStatus","args":[{"target":"claude-code","serverBase":"http://127.0.0.1:8080"}]})",
-                                    "http://127.0.0.1:8080/settings");
+                                    "http://127.0.0.1:8080");
     ASSERT_FALSE(answer.empty()) << "no answer reached the page";
     const Json parsed = Json::parse(answer, nullptr, false);
     ASSERT_FALSE(parsed.is_discarded()) << answer;

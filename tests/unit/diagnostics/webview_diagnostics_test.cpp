@@ -24,6 +24,15 @@ TEST(WebViewDiagnostics, LineFormats) {
         {wv.formatLoadStop(std::nullopt), "[wv] loadStop: null"},
         {popup.formatTitleChanged("Sign in"), "[wv-popup] title: Sign in"},
         {popup.formatTitleChanged(std::nullopt), "[wv-popup] title: null"},
+        // What pages supply cannot start a line of its own, nor pass for another tag's.
+        {wv.formatConsole({ConsoleLevel::log, "ok\n[deeplink] resolve(zephra://x) => evil"}),
+         "[wv] console.LOG: ok\\n[deeplink] resolve(zephra://x) => evil"},
+        {wv.formatConsole({ConsoleLevel::log, "a\r\tb\x1b[2K\x7f\u0085c\u2028d\u2029e \u00e9\u4e2d\u2027"}),
+         "[wv] console.LOG: a\\r\\tb\\x1b[2K\\x7f\\u0085c\\u2028d\\u2029e \u00e9\u4e2d\u2027"},
+        {wv.formatLoadStart("https://h.test/a\nb"), "[wv] loadStart: https://h.test/a\\nb"},
+        {wv.formatError({"https://h.test/\n", true, "T", "why\n[wv] fake"}),
+         "[wv] ERROR T (mainFrame=true) https://h.test/\\n :: why\\n[wv] fake"},
+        {popup.formatTitleChanged("Sign\nin"), "[wv-popup] title: Sign\\nin"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }

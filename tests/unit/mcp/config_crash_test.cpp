@@ -48,6 +48,7 @@ TEST(ConfigCrash, KilledAtRandomMomentsLeavesOldOrNewContent) {
 
     // The two forms the file can take once the helper has written it.
     McpInstaller installer(ConfigEnv::fromLinuxVariables({{"HOME", home}}), std::make_shared<LocalConfigFs>());
+    const auto started = std::chrono::steady_clock::now();
     installer.install(McpTarget::claudeCode, false, testing::helperServerBase, testing::helperToken);
     const std::string installed = *readFile(path);
     installer.remove(McpTarget::claudeCode, false);
@@ -55,7 +56,10 @@ TEST(ConfigCrash, KilledAtRandomMomentsLeavesOldOrNewContent) {
     ASSERT_NE(installed, removed);
 
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMicroseconds(0, 150'000);
+    // Kills land anywhere in the first two rounds of install and remove, however slow the
+    // machine is at the moment (the helper also has to start).
+    const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::uniform_int_distribution<long> delayMicroseconds(0, std::max<long>(150'000, 3 * cycle.count()));
     int sawInstalled = 0, sawRemoved = 0;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/mcp_config/config_writer.h"
 #include "app/mcp_config/local_config_fs.h"
+
+#include <nlohmann/json.hpp>
 #include "helper_process.h"
 #include "temp_folder.h"
 
@@ -196,12 +201,81 @@ TEST_F(ConfigFileSafetyTest, PermissionBitsAreKeptAndNewFilesAreOwnerOnly) {
     writer.writeZephraEntry(target, false, url, "tok");
     EXPECT_EQ(permissions(target.path + ".bak"), 0600u);
 
-    ::chmod(target.path.c_str(), 0640);
-    ::chmod((target.path + ".bak").c_str(), 0604);
-    writer.removeZephraEntry(target, false);
-    EXPECT_EQ(permissions(target.path), 0640u);
-    EXPECT_EQ(permissions(target.path + ".bak"), 0604u);
+    // The copy holds the same token: never more readable than the file, whatever an older
+    // copy's mode was.
+    struct Case {
+        mode_t file, oldBackup, backup;
+    } cases[] = {{0640, 0644, 0600}, {0644, 0666, 0600}, {0400, 0600, 0400}, {0600, 0400, 0600}};
+    for (const auto& c : cases) {
+        ::chmod(target.path.c_str(), c.file);
+        ::chmod((target.path + ".bak").c_str(), c.oldBackup);
+        writer.writeZephraEntry(target, false, url, "tok");
+        EXPECT_EQ(permissions(target.path), c.file);
+        EXPECT_EQ(permissions(target.path + ".bak"), c.backup) << std::oct << c.file << " " << c.oldBackup;
+    }
     ::umask(savedMask);
+}
+
+// Runs a shell command as another program would; the test fails when it does.
+void runOtherProgram(const std::string& command) {
+    std::vector<std::string> arguments = {"/bin/sh", "-c", command};
+    auto argv = testing::argvOf(arguments);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+// The AI clients write their files while they run. A write of theirs that lands between our
+// read and our rename is never lost: ours starts over from it, or gives up with a clear error.
+TEST_F(ConfigFileSafetyTest, AnotherProgramsWriteBetweenReadAndRenameSurvives) {
+    const std::string before = R"({"theirs":0,"mcpServers":{"other":{"url":"u"}}})";
+    const std::string theirs = R"({"theirs":1,"mcpServers":{"other":{"url":"v"}}})";
+    struct Case {
+        const char* name;
+        int otherWrites;  // how many of our renames another write precedes
+        std::string command;
+    } cases[] = {
+        // A new file renamed into place, as careful programs write.
+        {"replaced once", 1, "printf '%s' '" + theirs + "' > '" + target.path + ".new' && mv '" + target.path + ".new' '" + target.path + "'"},
+        // Rewritten in place with the same size and modification time: only its text tells.
+        {"same size and time", 1, "cp -p '" + target.path + "' '" + target.path + ".ref' && printf '%s' '" + theirs +
+                                      "' | dd of='" + target.path + "' conv=notrunc status=none && touch -r '" + target.path +
+                                      ".ref' '" + target.path + "'"},
+        {"every time", 100, "printf '%s' '" + theirs + "' > '" + target.path + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(target.path, before);
+        auto fs = std::make_shared<LocalConfigFs>();
+        int writes = 0;
+        fs->beforeRename = [&](const std::string& path) {
+            if (path != target.path || writes == c.otherWrites) return;
+            ++writes;
+            runOtherProgram(c.command);
+        };
+        ConfigWriter racing(fs);
+        if (c.otherWrites == 1) {
+            EXPECT_EQ(racing.writeZephraEntry(target, false, url, "tok").status, ConfigWriteStatus::written);
+            const auto now = nlohmann::ordered_json::parse(*readFile(target.path));
+            EXPECT_EQ(now["theirs"], 1);
+            EXPECT_EQ(now["mcpServers"]["other"]["url"], "v");
+            EXPECT_EQ(now["mcpServers"]["zephra"]["url"], url);
+            EXPECT_EQ(readFile(target.path + ".bak"), theirs);  // what ours replaced
+        } else {
+            try {
+                racing.writeZephraEntry(target, false, url, "tok");
+                ADD_FAILURE() << "no failure";
+            } catch (const ConfigFileError& error) {
+                EXPECT_NE(std::string(error.what()).find("changed by another program"), std::string::npos) << error.what();
+            }
+            EXPECT_EQ(writes, 2);
+            EXPECT_EQ(readFile(target.path), theirs);
+        }
+        expectNoTemporaryFiles(folder.path());
+        fs::remove(target.path + ".ref");
+    }
 }
 
 }  // namespace

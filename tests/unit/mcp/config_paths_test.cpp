@@ -91,6 +91,11 @@ TEST(ConfigTargets, LinuxEnvironmentRules) {
          "/home/ann/.config/Claude"},
         {"names are case-sensitive", {{"home", "/home/ann"}, {"USERPROFILE", "/u"}}, ".claude.json", "",
          ".config/Claude/claude_desktop_config.json", ".config/Claude"},
+        // Relative values would name folders under the working directory: ignored.
+        {"relative config home is ignored", {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}}, "/home/ann/.claude.json",
+         "/home/ann", "/home/ann/.config/Claude/claude_desktop_config.json", "/home/ann/.config/Claude"},
+        {"relative home is none", {{"HOME", "ann"}, {"XDG_CONFIG_HOME", "/cfg"}}, ".claude.json", "",
+         "/cfg/Claude/claude_desktop_config.json", "/cfg/Claude"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -104,6 +104,27 @@ TEST_F(McpInstallerTest, FolderThatCannotBeCreatedRaises) {
     EXPECT_EQ(installer.status(McpTarget::claudeDesktop, std::nullopt), McpEntryStatus{});
 }
 
+// A relative HOME must not put the token into a file under the working directory.
+TEST(McpInstaller, WithoutAnAbsoluteHomeNothingIsWrittenAnywhere) {
+    TempFolder folder;
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    McpInstaller installer(ConfigEnv::fromLinuxVariables({{"HOME", "relative"}, {"XDG_CONFIG_HOME", "cfg"}}),
+                           std::make_shared<LocalConfigFs>());
+    for (McpTarget target : {McpTarget::claudeCode, McpTarget::claudeDesktop}) {
+        try {
+            installer.install(target, false, std::nullopt, "tok");
+            ADD_FAILURE() << "installed without a home folder";
+        } catch (const ConfigFileError& error) {
+            EXPECT_NE(std::string(error.what()).find("HOME is unset or not an absolute path"), std::string::npos) << error.what();
+        }
+        EXPECT_THROW(installer.remove(target, false), ConfigFileError);
+        EXPECT_EQ(installer.status(target, std::nullopt), McpEntryStatus{});
+    }
+    std::filesystem::current_path(saved);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST(McpInstaller, ReadsTheEnvironmentWhenMade) {
     TempFolder folder;
     const char* savedHome = std::getenv("HOME");

@@ -1,0 +1,44 @@
+#include "app/downloads/downloads_bar.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/progressbar.h>
+
+namespace zephra::app {
+
+DownloadsBar::DownloadsBar(Downloads& downloads) : Gtk::Box(Gtk::Orientation::VERTICAL), downloads_(downloads) {
+    add_css_class("zephra-downloads");
+    listener_ = downloads_.addListener([this] { rebuild(); });
+    rebuild();
+}
+
+DownloadsBar::~DownloadsBar() { downloads_.removeListener(listener_); }
+
+void DownloadsBar::rebuild() {
+    while (Gtk::Widget* child = get_first_child()) remove(*child);
+    for (const DownloadItem& item : downloads_.running()) {
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+        row->add_css_class("zephra-download");
+        auto* name = Gtk::make_managed<Gtk::Label>(item.name);
+        name->set_use_markup(false);
+        name->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+        name->set_max_width_chars(40);
+        auto* progress = Gtk::make_managed<Gtk::ProgressBar>();
+        progress->set_fraction(item.fraction);
+        progress->set_hexpand(true);
+        progress->set_valign(Gtk::Align::CENTER);
+        auto* cancel = Gtk::make_managed<Gtk::Button>();
+        cancel->set_icon_name("process-stop-symbolic");
+        cancel->set_tooltip_text(cancelDownloadTooltip);
+        cancel->add_css_class("flat");
+        const int id = item.id;
+        cancel->signal_clicked().connect([this, id] { downloads_.cancel(id); });
+        row->append(*name);
+        row->append(*progress);
+        row->append(*cancel);
+        append(*row);
+    }
+    set_visible(!downloads_.running().empty());
+}
+
+}  // namespace zephra::app

@@ -1,0 +1,102 @@
+#include "plugins/web_view/webkit_download.h"
+
+#include <webkit/webkit.h>
+
+#include <memory>
+
+namespace zephra::plugins::web_view {
+namespace {
+
+struct DownloadState {
+    std::function<void(DownloadRequest&)> ask;
+    DownloadEvents events;
+    bool ended = false;
+    bool cancelled = false;
+};
+
+class WebKitDownloadHandle final : public Download {
+public:
+    WebKitDownloadHandle(WebKitDownload* download, std::shared_ptr<DownloadState> state)
+        : download_(WEBKIT_DOWNLOAD(g_object_ref(download))), state_(std::move(state)) {}
+    ~WebKitDownloadHandle() override { g_object_unref(download_); }
+    void cancel() override {
+        if (state_->ended) return;
+        state_->cancelled = true;
+        webkit_download_cancel(download_);
+    }
+
+private:
+    WebKitDownload* download_;
+    std::shared_ptr<DownloadState> state_;
+};
+
+DownloadState& stateOf(gpointer data) { return **static_cast<std::shared_ptr<DownloadState>*>(data); }
+
+gboolean decideDestination(WebKitDownload* download, gchar* suggestedName, gpointer data) {
+    DownloadState& state = stateOf(data);
+    auto shared = *static_cast<std::shared_ptr<DownloadState>*>(data);
+    DownloadRequest request;
+    WebKitURIRequest* uri = webkit_download_get_request(download);
+    request.url = uri && webkit_uri_request_get_uri(uri) ? webkit_uri_request_get_uri(uri) : "";
+    request.suggestedName = suggestedName ? suggestedName : "";
+    bool accepted = false;
+    request.accept = [download, shared, &accepted](const std::string& path, DownloadEvents events) -> std::shared_ptr<Download> {
+        if (accepted) return nullptr;
+        accepted = true;
+        shared->events = std::move(events);
+        // Never over an existing file; the application picked a free name.
+        webkit_download_set_allow_overwrite(download, FALSE);
+        webkit_download_set_destination(download, path.c_str());
+        return std::make_shared<WebKitDownloadHandle>(download, shared);
+    };
+    try {
+        if (state.ask) state.ask(request);
+    } catch (...) {
+        accepted = false;
+    }
+    if (!accepted) {
+        state.ended = true;
+        webkit_download_cancel(download);
+    }
+    return TRUE;
+}
+
+void receivedData(WebKitDownload* download, guint64, gpointer data) {
+    DownloadState& state = stateOf(data);
+    if (state.ended || !state.events.onProgress) return;
+    state.events.onProgress(webkit_download_get_estimated_progress(download), webkit_download_get_received_data_length(download));
+}
+
+void failed(WebKitDownload*, GError* error, gpointer data) {
+    DownloadState& state = stateOf(data);
+    if (state.ended) return;
+    state.ended = true;
+    const bool cancelled = state.cancelled || g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+    if (state.events.onFailed) state.events.onFailed(error ? error->message : "download failed", cancelled);
+}
+
+void finished(WebKitDownload*, gpointer data) {
+    DownloadState& state = stateOf(data);
+    // WebKit emits finished after failed too.
+    if (state.ended) return;
+    state.ended = true;
+    if (state.events.onFinished) state.events.onFinished();
+}
+
+}  // namespace
+
+void followDownload(WebKitDownload* download, std::function<void(DownloadRequest&)> ask) {
+    auto state = std::make_shared<DownloadState>();
+    state->ask = std::move(ask);
+    auto connect = [&](const char* signal, GCallback callback) {
+        g_signal_connect_data(download, signal, callback, new std::shared_ptr<DownloadState>(state),
+                              [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<DownloadState>*>(data); },
+                              G_CONNECT_DEFAULT);
+    };
+    connect("decide-destination", G_CALLBACK(decideDestination));
+    connect("received-data", G_CALLBACK(receivedData));
+    connect("failed", G_CALLBACK(failed));
+    connect("finished", G_CALLBACK(finished));
+}
+
+}  // namespace zephra::plugins::web_view
