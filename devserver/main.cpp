@@ -29,6 +29,8 @@ int main(int, char** argv) {
     DevServer server;
     try {
         server.start(parsed.options->port);
+        server.setUpdateFeed(parsed.options->updateFeed);
+        if (parsed.options->updatesPort != 0) server.startUpdates(parsed.options->updatesPort);
     } catch (const std::exception& e) {
         std::cerr << "zephra-devserver: " << e.what() << "\n";
         return 1;
@@ -40,6 +42,9 @@ int main(int, char** argv) {
     }
     std::cout << server.baseUrl() << std::endl;
     std::cerr << "[devserver] open " << server.baseUrl() << "/specs" << std::endl;
+    if (parsed.options->updatesPort != 0) {
+        std::cerr << "[devserver] update feed at " << server.updatesOrigin() << appcastRoute << std::endl;
+    }
     std::cerr << "[devserver] sign-in stand-in at " << server.signInOrigin() << " (open " << server.baseUrl() << "/sign-in)" << std::endl;
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

@@ -5,6 +5,7 @@
 #include "app/main/notification_routing.h"
 #include "app/main/page_shortcuts.h"
 #include "app/mcp/mcp_pill.h"
+#include "app/updater/appcast_url.h"
 
 namespace zephra::app {
 
@@ -16,6 +17,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       theme_(theme),
       mcpActions_(mcpActions),
       services_(services),
+      updaterBackend_(std::make_shared<AutoUpdaterBackend>(services.updater)),
+      _updates(std::make_shared<UpdateService>(*updaterBackend_, resolveAppcastUrl())),
       badgeBackend_(services.messenger),
       notifications_([this](NotificationRequest request) { return _notificationPresenter->present(std::move(request)); }),
       nativeTheme_(services.messenger) {
@@ -63,9 +66,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     webViewHost_->set_vexpand(true);
     append(*webViewHost_);
 
-    // "Check for Updates…" stays disabled until there is an update service to ask.
     const auto quit = [this] { services_.window.quit().detach(); };
-    appMenu_ = std::make_unique<AppMenuPopup>(*this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, nullptr, quit});
+    const auto checkForUpdates = [this] { runUpdateTask(&UpdateService::checkNow); };
+    appMenu_ = std::make_unique<AppMenuPopup>(*this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, checkForUpdates, quit});
     installPageShortcuts(*this, *_tabs, services_.navigator,
                          PageShortcutActions{
                              [this] { _openSettings().detach(); },
@@ -86,6 +89,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         services_.appLinks, config_,
         DeepLinkTargets{[this] { return _controller(); }, [this] { services_.window.show().detach(); }, *this});
     deepLinks_->start();
+    runUpdateTask(&UpdateService::initialize);
     _initWindowControls();
 }
 
@@ -100,6 +104,15 @@ WebShellPage::~WebShellPage() {
     deepLinks_.reset();  // cancels the link subscription
     newWindows_.reset();
     services_.window.reportedMaximized().removeListener(windowStateListener_);
+}
+
+void WebShellPage::runUpdateTask(Task<void> (UpdateService::*operation)()) {
+    [](std::shared_ptr<UpdateService> service, std::shared_ptr<AutoUpdaterBackend> backend,
+       Task<void> (UpdateService::*run)()) -> Task<void> {
+        (void)backend;  // kept alive for the service's reference
+        co_await ((*service).*run)();
+    }(_updates, updaterBackend_, operation)
+                                                   .detach();
 }
 
 WebViewController* WebShellPage::_controller() const { return webViewHost_ ? webViewHost_->activeController() : nullptr; }
