@@ -163,14 +163,17 @@ void DesktopUpdateEngine::checked(bool interactive, std::optional<std::vector<Ap
 }
 
 void DesktopUpdateEngine::offer(const AppcastItem& item) {
+    const auto show = [this, item](const std::string& notes) {
+        log("offering Zephra AI " + item.displayVersion() + " to replace " + setup_.runningVersion);
+        window().showAvailable(item, notes);
+    };
     if (!isHttpsUrl(item.releaseNotesLink)) {
-        window().showAvailable(item, "");
+        show("");
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    https_.fetch(item.releaseNotesLink, maxReleaseNotesBytes, [this, alive, item](std::optional<std::string> html, HttpsFailure) {
-        if (alive.expired()) return;
-        window().showAvailable(item, html.value_or(""));
+    https_.fetch(item.releaseNotesLink, maxReleaseNotesBytes, [alive, show](std::optional<std::string> html, HttpsFailure) {
+        if (!alive.expired()) show(html.value_or(""));
     });
 }
 
@@ -194,7 +197,7 @@ void DesktopUpdateEngine::notifyAvailable(const AppcastItem& item) {
     notifications_->initialize([this, alive, show](std::optional<std::string> error) {
         if (alive.expired()) return;
         if (error) {
-            log("no notification server: " + *error);
+            log("notifications are unavailable: " + *error);
             notifications_.reset();
             return;
         }
@@ -213,6 +216,7 @@ void DesktopUpdateEngine::install() {
     g_mkdir_with_parents(setup_.downloadFolder.c_str(), 0700);
     const std::string path = setup_.downloadFolder + "/" + packageFileName(enclosure.url);
     window().showDownloading(0, *enclosure.length);
+    log("downloading " + enclosure.url + " (" + std::to_string(*enclosure.length) + " bytes)");
     std::weak_ptr<bool> alive = alive_;
     download_ = https_.download(
         enclosure.url, path, *enclosure.length,

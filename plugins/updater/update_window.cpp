@@ -96,20 +96,24 @@ void UpdateWindow::showAvailable(const AppcastItem& item, const std::string& rel
     auto* notesLabel = Gtk::make_managed<Gtk::Label>("Release notes");
     notesLabel->set_xalign(0);
     body_.append(*notesLabel);
-    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroller->set_min_content_height(notesHeight);
-    scroller->set_vexpand(true);
     if (!releaseNotesHtml.empty()) {
-        scroller->set_child(*createReleaseNotesView(releaseNotesHtml));
+        // The web view scrolls by itself.
+        auto* notes = createReleaseNotesView(releaseNotesHtml);
+        notes->set_size_request(-1, notesHeight);
+        notes->set_vexpand(true);
+        body_.append(*notes);
     } else {
+        auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+        scroller->set_min_content_height(notesHeight);
+        scroller->set_vexpand(true);
         auto* text = Gtk::make_managed<Gtk::Label>(item.description.empty() ? "No release notes." : item.description);
         text->set_xalign(0);
         text->set_yalign(0);
         text->set_wrap(true);
         text->set_selectable(true);
         scroller->set_child(*text);
+        body_.append(*scroller);
     }
-    body_.append(*scroller);
     addButton("Skip this version", false, actions_.skip);
     addButton("Remind me later", false, actions_.remindLater);
     addButton("Install", true, actions_.install).grab_focus();
