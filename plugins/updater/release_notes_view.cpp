@@ -19,6 +19,10 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     return TRUE;
 }
 
+void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_FINISHED) g_printerr("[update] release notes shown\n");
+}
+
 }  // namespace
 
 Gtk::Widget* createReleaseNotesView(const std::string& html) {
@@ -31,6 +35,7 @@ Gtk::Widget* createReleaseNotesView(const std::string& html) {
     g_object_unref(settings);
     g_object_unref(session);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), nullptr);
     // No base address: the notes get no origin of ours and nothing relative loads.
     webkit_web_view_load_html(view, html.c_str(), nullptr);
     // A floating foreign widget: gtkmm wraps it as managed, so its parent owns it.

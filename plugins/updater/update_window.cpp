@@ -1,5 +1,6 @@
 #include "plugins/updater/update_window.h"
 
+#include <gtkmm/frame.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include "plugins/updater/release_notes_view.h"
@@ -98,10 +99,11 @@ void UpdateWindow::showAvailable(const AppcastItem& item, const std::string& rel
     body_.append(*notesLabel);
     if (!releaseNotesHtml.empty()) {
         // The web view scrolls by itself.
-        auto* notes = createReleaseNotesView(releaseNotesHtml);
-        notes->set_size_request(-1, notesHeight);
-        notes->set_vexpand(true);
-        body_.append(*notes);
+        auto* frame = Gtk::make_managed<Gtk::Frame>();
+        frame->set_child(*createReleaseNotesView(releaseNotesHtml));
+        frame->set_size_request(-1, notesHeight);
+        frame->set_vexpand(true);
+        body_.append(*frame);
     } else {
         auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
         scroller->set_min_content_height(notesHeight);
