@@ -42,7 +42,8 @@ public:
     // The update server: HTTPS on 127.0.0.1 with the build's test certificate, serving the
     // release feed, its notes and the signed test package. Throws like start.
     void startUpdates(unsigned port);
-    std::string updatesOrigin() const;  // "https://127.0.0.1:<port>"
+    unsigned updatesPort() const { return updatesPort_; }  // 0 while not serving
+    std::string updatesOrigin() const;                     // "https://127.0.0.1:<port>"
     void setUpdateFeed(UpdateFeed feed) { updateFeed_ = feed; }
 
     ResultsLog& results() { return results_; }

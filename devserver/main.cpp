@@ -30,10 +30,17 @@ int main(int, char** argv) {
     try {
         server.start(parsed.options->port);
         server.setUpdateFeed(parsed.options->updateFeed);
-        if (parsed.options->updatesPort != 0) server.startUpdates(parsed.options->updatesPort);
     } catch (const std::exception& e) {
         std::cerr << "zephra-devserver: " << e.what() << "\n";
         return 1;
+    }
+    // The feed's port is fixed by the build; a second server (or a test) may hold it.
+    if (parsed.options->updatesPort != 0) {
+        try {
+            server.startUpdates(parsed.options->updatesPort);
+        } catch (const std::exception& e) {
+            std::cerr << "[devserver] no update feed: " << e.what() << std::endl;
+        }
     }
     if (!parsed.options->quiet) {
         server.onRequest([](const RequestRecord& record) {
@@ -42,7 +49,7 @@ int main(int, char** argv) {
     }
     std::cout << server.baseUrl() << std::endl;
     std::cerr << "[devserver] open " << server.baseUrl() << "/specs" << std::endl;
-    if (parsed.options->updatesPort != 0) {
+    if (server.updatesPort() != 0) {
         std::cerr << "[devserver] update feed at " << server.updatesOrigin() << appcastRoute << std::endl;
     }
     std::cerr << "[devserver] sign-in stand-in at " << server.signInOrigin() << " (open " << server.baseUrl() << "/sign-in)" << std::endl;
