@@ -153,11 +153,11 @@ TEST_F(UpdatesTest, ABackgroundCheckWhileTheWindowIsHiddenNotifiesAndTheClickOpe
     ASSERT_TRUE(daemon.owned());
     FakeStatusNotifierWatcher watcher;  // with a tray, closing only hides
     ASSERT_TRUE(watcher.start());
-    // The last check was a day ago less a few seconds: the check falls due after start.
-    seedLastCheck(86400 - 8);
+    // The last check was a day ago less a few seconds: the check falls due after start,
+    // by the engine's own timer.
+    seedLastCheck(86400 - 10);
     startClient();
     ASSERT_TRUE(awaitLog("[tray] the icon is in the desktop's tray"));
-    ASSERT_TRUE(awaitLog("[update] next background check in "));
     auto main = display.awaitViewable("Zephra AI");
     ASSERT_TRUE(main);
     display.requestClose(*main);

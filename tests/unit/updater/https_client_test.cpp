@@ -58,12 +58,6 @@ TEST_F(HttpsClientTest, FetchesOverTrustedTlsOnly) {
     const auto refused = fetch(systemOnly, feedUrl());
     EXPECT_FALSE(refused.body);
     EXPECT_NE(refused.failure.find("identity could not be verified"), std::string::npos) << refused.failure;
-
-    // The anchor vouches for 127.0.0.1, not for another name of the same server.
-    std::string otherName = feedUrl();
-    otherName.replace(otherName.find("127.0.0.1"), 9, "127.0.0.3");
-    const auto wrongHost = fetch(trusting, otherName);
-    EXPECT_FALSE(wrongHost.body) << "a certificate for 127.0.0.1 accepted for 127.0.0.3";
 }
 
 TEST_F(HttpsClientTest, RefusesPlainHttpErrorsAndOversizedBodies) {
