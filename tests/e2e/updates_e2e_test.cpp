@@ -133,6 +133,27 @@ TEST_F(UpdatesTest, ATamperedPackageIsRefusedAndDeleted) {
     EXPECT_TRUE(display.awaitViewable(updateWindowTitle)) << "the refusal is not shown";
 }
 
+TEST_F(UpdatesTest, SkipThisVersionIsRememberedBesideTheServerBaseUrl) {
+    startAndCheckFromTheMenu();
+    ASSERT_TRUE(awaitLog("[update] offering Zephra AI 1.2.0"));
+    ProgramWindow window(updateWindowTitle);
+    ASSERT_TRUE(window.ok());
+    // From "Install" back over "Remind me later" to "Skip this version".
+    window.pressKeys({XK_Shift_L}, XK_Tab);
+    window.pressKeys({XK_Shift_L}, XK_Tab);
+    window.pressKeys({}, XK_Return);
+    const fs::path preferences = profile.root() + "/config/zephra-ai/preferences.json";
+    Json stored;
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
+        stored = Json::parse(readFile(preferences), nullptr, false);
+        return stored.is_object() && stored.contains("zephra.updates.skipped_version");
+    })) << readFile(preferences);
+    EXPECT_EQ(stored["zephra.updates.skipped_version"], "1.2.0+7");
+    EXPECT_EQ(stored["zephra.server_base_url"], base()) << "the engine's write lost the application's key";
+    EXPECT_TRUE(display.awaitHidden(updateWindowTitle));
+    EXPECT_FALSE(fs::exists(downloadedPackage()));
+}
+
 TEST_F(UpdatesTest, UpToDateAndForeignOnlyFeedsSaySo) {
     server.setUpdateFeed(devserver::UpdateFeed::current);
     startAndCheckFromTheMenu();
