@@ -154,6 +154,22 @@ TEST_F(UpdatesTest, SkipThisVersionIsRememberedBesideTheServerBaseUrl) {
     EXPECT_FALSE(fs::exists(downloadedPackage()));
 }
 
+TEST_F(UpdatesTest, ASkippedVersionIsNotAnnouncedInTheBackgroundButOfferedWhenAskedFor) {
+    FakeNotificationServer daemon;
+    ASSERT_TRUE(daemon.owned());
+    const fs::path dir = profile.root() + "/config/zephra-ai";
+    fs::create_directories(dir);
+    std::ofstream(dir / "preferences.json") << Json{{"zephra.server_base_url", base()},
+                                                    {"zephra.updates.skipped_version", "1.2.0+7"}}
+                                                   .dump();
+    startClient();
+    ASSERT_TRUE(awaitLog("[update] up to date: 1.1.0+6"));
+    EXPECT_TRUE(daemon.notifications().empty()) << "the skipped version was announced";
+
+    activateCheckForUpdates();
+    EXPECT_TRUE(awaitLog("[update] offering Zephra AI 1.2.0 to replace 1.1.0+6"));
+}
+
 TEST_F(UpdatesTest, UpToDateAndForeignOnlyFeedsSaySo) {
     server.setUpdateFeed(devserver::UpdateFeed::current);
     startAndCheckFromTheMenu();
