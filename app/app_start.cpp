@@ -26,6 +26,7 @@
 #include "plugins/deep_links/deep_link_receiver.h"
 #include "plugins/preferences/preference_store.h"
 #include "plugins/tray/tray_icon.h"
+#include "plugins/updater/update_engine.h"
 #include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/web_view.h"
 
@@ -39,6 +40,7 @@ struct Runtime {
     plugins::web_view::WebViewFacility* webViews = nullptr;
     plugins::url_launcher::UrlLauncher* urlLauncher = nullptr;
     plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;
+    plugins::updater::UpdateEngine* updater = nullptr;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ServerConfig> config;
     RootNavigator rootContextKey;
@@ -73,7 +75,7 @@ Gtk::Widget* buildHome(ZephraClientsApp& root) {
     }
     return Gtk::make_managed<WebShellPage>(root.config(), root.theme(), root.mcpActions(),
                                            PageServices{*runtime->messenger, *runtime->webViews, runtime->urlLauncher,
-                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window, runtime->appLinks});
+                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window, runtime->appLinks, runtime->updater});
 }
 
 // The root goes up once the tray is set up: start-up waits for it.
@@ -103,6 +105,7 @@ bool startApplication(const EngineContext* context) {
     runtime->webViews = facility<plugins::web_view::WebViewFacility>(*context, plugins::web_view::facilityName);
     runtime->urlLauncher = facility<plugins::url_launcher::UrlLauncher>(*context, plugins::url_launcher::facilityName);
     runtime->appLinks = facility<plugins::deep_links::DeepLinkReceiver>(*context, plugins::deep_links::facilityName);
+    runtime->updater = facility<plugins::updater::UpdateEngine>(*context, plugins::updater::facilityName);
     runtime->scheduler = makeGlibScheduler();
 
     runtime->config = loadServerConfigOrDefault(plugins::PreferenceStore::defaultPath());

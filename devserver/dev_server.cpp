@@ -67,9 +67,11 @@ unsigned firstPort(SoupServer* server) {
 
 DevServer::DevServer()
     : server_(SOUP_SERVER(soup_server_new("server-header", "zephra-devserver ", nullptr)), releaseServer),
-      signInServer_(SOUP_SERVER(soup_server_new("server-header", "zephra-devserver-sign-in ", nullptr)), releaseServer) {
+      signInServer_(SOUP_SERVER(soup_server_new("server-header", "zephra-devserver-sign-in ", nullptr)), releaseServer),
+      updatesServer_(SOUP_SERVER(soup_server_new("server-header", "zephra-devserver-updates ", nullptr)), releaseServer) {
     soup_server_add_handler(server_.get(), nullptr, &DevServer::handleMessage, this, nullptr);
     soup_server_add_handler(signInServer_.get(), nullptr, &DevServer::handleSignInMessage, this, nullptr);
+    soup_server_add_handler(updatesServer_.get(), nullptr, &DevServer::handleUpdatesMessage, this, nullptr);
 }
 
 DevServer::~DevServer() = default;
@@ -98,8 +100,48 @@ void DevServer::start(unsigned port) {
 void DevServer::stop() {
     soup_server_disconnect(server_.get());
     soup_server_disconnect(signInServer_.get());
+    soup_server_disconnect(updatesServer_.get());
+    updatesPort_ = 0;
     port_ = 0;
     signInPort_ = 0;
+}
+
+void DevServer::startUpdates(unsigned port) {
+    if (updatesPort_ != 0) throw std::runtime_error("already serving updates on " + updatesOrigin());
+    GError* error = nullptr;
+    const std::string tls = std::string(ZEPHRA_UPDATE_FIXTURES_DIR) + "/tls/";
+    GTlsCertificate* certificate =
+        g_tls_certificate_new_from_files((tls + "server.pem").c_str(), (tls + "server.key").c_str(), &error);
+    if (!certificate) {
+        std::string message = std::string("cannot read the test certificate: ") + error->message;
+        g_error_free(error);
+        throw std::runtime_error(message);
+    }
+    g_object_set(updatesServer_.get(), "tls-certificate", certificate, nullptr);
+    g_object_unref(certificate);
+    GSocketAddress* address = g_inet_socket_address_new_from_string("127.0.0.1", port);
+    const bool listening = soup_server_listen(updatesServer_.get(), address, SOUP_SERVER_LISTEN_HTTPS, &error);
+    g_object_unref(address);
+    if (!listening) {
+        std::string message = "cannot listen on https://127.0.0.1:" + std::to_string(port) + ": " + error->message;
+        g_error_free(error);
+        throw std::runtime_error(message);
+    }
+    updatesPort_ = firstPort(updatesServer_.get());
+}
+
+std::string DevServer::updatesOrigin() const { return "https://127.0.0.1:" + std::to_string(updatesPort_); }
+
+void DevServer::handleUpdatesMessage(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
+                                     void* self) {
+    auto& server = *static_cast<DevServer*>(self);
+    const Request request = readRequest(message, path, query);
+    const Response response = routeUpdates(request, server.updateFeed_, server.updateFixtures_, server.updatesOrigin())
+                                  .value_or(Response{404, "text/plain", "not found\n", {}});
+    writeResponse(message, response);
+    if (server.requestListener_) {
+        server.requestListener_({request.method, server.updatesOrigin() + requestTarget(message), response.status});
+    }
 }
 
 std::string DevServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }

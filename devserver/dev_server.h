@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devserver/results_log.h"
+#include "devserver/route_updates.h"
 
 typedef struct _SoupServer SoupServer;
 typedef struct _SoupServerMessage SoupServerMessage;
@@ -38,6 +39,13 @@ public:
     std::string baseUrl() const;             // "http://127.0.0.1:<port>", no trailing slash
     std::string signInOrigin() const;        // "http://127.0.0.2:<port>" of the stand-in
 
+    // The update server: HTTPS on 127.0.0.1 with the build's test certificate, serving the
+    // release feed, its notes and the signed test package. Throws like start.
+    void startUpdates(unsigned port);
+    unsigned updatesPort() const { return updatesPort_; }  // 0 while not serving
+    std::string updatesOrigin() const;                     // "https://127.0.0.1:<port>"
+    void setUpdateFeed(UpdateFeed feed) { updateFeed_ = feed; }
+
     ResultsLog& results() { return results_; }
     void onRequest(std::function<void(const RequestRecord&)> listener) { requestListener_ = std::move(listener); }
 
@@ -48,11 +56,17 @@ private:
                                     void* self);
     void handle(SoupServerMessage* message, const char* path, GHashTable* query);
     void handleSignIn(SoupServerMessage* message, const char* path, GHashTable* query);
+    static void handleUpdatesMessage(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
+                                     void* self);
 
     std::unique_ptr<SoupServer, void (*)(SoupServer*)> server_;
     unsigned port_ = 0;
     std::unique_ptr<SoupServer, void (*)(SoupServer*)> signInServer_;
     unsigned signInPort_ = 0;
+    std::unique_ptr<SoupServer, void (*)(SoupServer*)> updatesServer_;
+    unsigned updatesPort_ = 0;
+    UpdateFeed updateFeed_ = UpdateFeed::newer;
+    UpdateFixtures updateFixtures_ = buildUpdateFixtures();
     ResultsLog results_;
     std::function<void(const RequestRecord&)> requestListener_;
 };

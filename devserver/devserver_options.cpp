@@ -25,7 +25,13 @@ std::optional<unsigned> parsePort(const char* text) {
 ParsedOptions parseDevServerOptions(char** argv) {
     gchar* portText = nullptr;
     gboolean quiet = FALSE;
+    gchar* updatesPortText = nullptr;
+    gchar* feedText = nullptr;
     GOptionEntry entries[] = {
+        {"updates-port", 0, 0, G_OPTION_ARG_STRING, &updatesPortText,
+         "HTTPS port of the update feed on 127.0.0.1 (default: the build's feed port; 0: none)", "N"},
+        {"update-feed", 0, 0, G_OPTION_ARG_STRING, &feedText, "What the feed offers: newer, current, tampered, other-systems",
+         "KIND"},
         {"port", 'p', 0, G_OPTION_ARG_STRING, &portText, "Port on 127.0.0.1 (default 8080; 0 picks a free one)", "N"},
         {"quiet", 'q', 0, G_OPTION_ARG_NONE, &quiet, "Do not log requests on stderr", nullptr},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
@@ -48,6 +54,21 @@ ParsedOptions parseDevServerOptions(char** argv) {
     } else {
         DevServerOptions options;
         options.quiet = quiet;
+        options.updatesPort = localFeedPort(ZEPHRA_UPDATE_FEED_HOST);
+        if (updatesPortText) {
+            if (const auto port = parsePort(updatesPortText)) {
+                options.updatesPort = *port;
+            } else {
+                parsed.error = std::string("--updates-port wants a number from 0 to 65535, not \"") + updatesPortText + "\"";
+            }
+        }
+        if (feedText) {
+            if (const auto feed = parseUpdateFeed(feedText)) {
+                options.updateFeed = *feed;
+            } else {
+                parsed.error = std::string("--update-feed wants newer, current, tampered or other-systems, not \"") + feedText + "\"";
+            }
+        }
         if (portText) {
             if (const auto port = parsePort(portText)) {
                 options.port = *port;
@@ -59,7 +80,15 @@ ParsedOptions parseDevServerOptions(char** argv) {
     }
     g_strfreev(args);
     g_free(portText);
+    g_free(updatesPortText);
+    g_free(feedText);
     return parsed;
+}
+
+unsigned localFeedPort(const std::string& feedHost) {
+    const std::string prefix = "https://127.0.0.1:";
+    if (feedHost.rfind(prefix, 0) != 0) return 0;
+    return parsePort(feedHost.c_str() + prefix.size()).value_or(0);
 }
 
 }  // namespace zephra::devserver

@@ -29,9 +29,18 @@ int main(int, char** argv) {
     DevServer server;
     try {
         server.start(parsed.options->port);
+        server.setUpdateFeed(parsed.options->updateFeed);
     } catch (const std::exception& e) {
         std::cerr << "zephra-devserver: " << e.what() << "\n";
         return 1;
+    }
+    // The feed's port is fixed by the build; a second server (or a test) may hold it.
+    if (parsed.options->updatesPort != 0) {
+        try {
+            server.startUpdates(parsed.options->updatesPort);
+        } catch (const std::exception& e) {
+            std::cerr << "[devserver] no update feed: " << e.what() << std::endl;
+        }
     }
     if (!parsed.options->quiet) {
         server.onRequest([](const RequestRecord& record) {
@@ -40,6 +49,9 @@ int main(int, char** argv) {
     }
     std::cout << server.baseUrl() << std::endl;
     std::cerr << "[devserver] open " << server.baseUrl() << "/specs" << std::endl;
+    if (server.updatesPort() != 0) {
+        std::cerr << "[devserver] update feed at " << server.updatesOrigin() << appcastRoute << std::endl;
+    }
     std::cerr << "[devserver] sign-in stand-in at " << server.signInOrigin() << " (open " << server.baseUrl() << "/sign-in)" << std::endl;
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

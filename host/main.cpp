@@ -14,9 +14,33 @@
 #include "host/process_arguments.h"
 #include "host/session_instance_bus.h"
 #include "plugins/deep_links/argument_deep_links.h"
+#include "plugins/preferences/preference_store.h"
 #include "plugins/tray/tray_icon.h"
+#include "plugins/updater/desktop_update_engine.h"
+#include "plugins/updater/updater_build_settings.h"
 #include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/webkit_web_view_facility.h"
+
+namespace {
+
+zephra::plugins::updater::UpdateEngineSetup updateEngineSetup(std::function<void()> quitProgram) {
+    namespace settings = zephra::plugins::updater::settings;
+    gchar* systemVersion = g_get_os_info(G_OS_INFO_KEY_VERSION_ID);
+    zephra::plugins::updater::UpdateEngineSetup setup{
+        settings::runningVersion,
+        systemVersion ? systemVersion : "",
+        zephra::host::executableFolder() + "/" + settings::signingKeyRelativePath,
+        settings::extraTrustFile,
+        zephra::plugins::PreferenceStore::defaultPath(),
+        std::string(g_get_user_cache_dir()) + "/zephra-ai/updates",
+        {zephra::host::windowTitle, zephra::host::applicationId},
+        std::move(quitProgram),
+    };
+    g_free(systemVersion);
+    return setup;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace zephra::host;
@@ -55,6 +79,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<zephra::plugins::web_view::WebViewFacility> webViews;
     std::unique_ptr<zephra::plugins::tray::HostTrayIcon> tray;
     auto urlLauncher = zephra::plugins::url_launcher::createGioUrlLauncher();
+    std::unique_ptr<zephra::plugins::updater::DesktopUpdateEngine> updater;
     app->signal_activate().connect([&] {
         if (window) return;
         window = std::make_unique<EngineWindow>(app, arguments);
@@ -64,10 +89,11 @@ int main(int argc, char** argv) {
         window->attachTray(*tray);
         // Without a tray icon nothing could bring a hidden window back: closing then quits.
         window->setHideOnClose([&] { return tray->registered(); });
-        // In registration order; the empty slots are facilities this platform does not have yet.
+        updater = std::make_unique<zephra::plugins::updater::DesktopUpdateEngine>(updateEngineSetup([&] { window->quit(); }));
+        // In registration order.
         std::vector<zephra::PlatformFacility> facilities{
             {zephra::plugins::deep_links::facilityName, static_cast<zephra::plugins::deep_links::DeepLinkReceiver*>(&deepLinks)},
-            {"updater", nullptr},
+            {zephra::plugins::updater::facilityName, static_cast<zephra::plugins::updater::UpdateEngine*>(updater.get())},
             {zephra::plugins::web_view::facilityName, webViews.get()},
             {zephra::plugins::tray::facilityName, static_cast<zephra::plugins::tray::TrayIcon*>(tray.get())},
             {zephra::plugins::url_launcher::facilityName, urlLauncher.get()},
@@ -81,6 +107,7 @@ int main(int argc, char** argv) {
     const int loopResult = app->run(1, argv);
     // The next launch owns the name at once instead of waiting for the teardown below.
     instanceBus.release();
+    updater.reset();
     window.reset();
     tray.reset();
     return exitCode != 0 ? exitCode : loopResult;

@@ -10,6 +10,7 @@
 #include "app/main/shortcut_list.h"
 #include "app/main/shortcuts_window.h"
 #include "app/mcp/mcp_pill.h"
+#include "app/updater/appcast_url.h"
 
 #include <gtkmm/overlay.h>
 
@@ -23,6 +24,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       theme_(theme),
       mcpActions_(mcpActions),
       services_(services),
+      updaterBackend_(std::make_shared<AutoUpdaterBackend>(services.updater)),
+      _updates(std::make_shared<UpdateService>(*updaterBackend_, resolveAppcastUrl())),
       badgeBackend_(services.messenger),
       notifications_([this](NotificationRequest request) { return _notificationPresenter->present(std::move(request)); }),
       nativeTheme_(services.messenger) {
@@ -93,8 +96,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         if (webViewHost_) webViewHost_->releaseBackgroundMemory(warning);
     });
 
-    // "Check for Updates…" stays disabled until there is an update service to ask.
     const auto quit = [this] { services_.window.quit().detach(); };
+    const auto checkForUpdates = [this] { runUpdateTask(&UpdateService::checkNow); };
     auto& tools = *tools_;
     const auto showShortcuts = [this] { showShortcutsWindow(*this); };
     std::vector<AppMenuEntry> pageEntries{
@@ -107,7 +110,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         {"Keyboard Shortcuts", "shortcuts", menuAccelerator(ShortcutId::shortcuts), showShortcuts},
     };
     appMenu_ = std::make_unique<AppMenuPopup>(
-        *this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, nullptr, quit, std::move(pageEntries)});
+        *this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, checkForUpdates, quit, std::move(pageEntries)});
     PageShortcutActions keys;
     keys.openSettings = [this] { _openSettings().detach(); };
     keys.popupMenu = [this] { appMenu_->popup(); };
@@ -133,6 +136,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         services_.appLinks, config_,
         DeepLinkTargets{[this] { return _controller(); }, [this] { services_.window.show().detach(); }, *this});
     deepLinks_->start();
+    runUpdateTask(&UpdateService::initialize);
     _initWindowControls();
 }
 
@@ -148,6 +152,15 @@ WebShellPage::~WebShellPage() {
     deepLinks_.reset();  // cancels the link subscription
     newWindows_.reset();
     services_.window.reportedMaximized().removeListener(windowStateListener_);
+}
+
+void WebShellPage::runUpdateTask(Task<void> (UpdateService::*operation)()) {
+    [](std::shared_ptr<UpdateService> service, std::shared_ptr<AutoUpdaterBackend> backend,
+       Task<void> (UpdateService::*run)()) -> Task<void> {
+        (void)backend;  // kept alive for the service's reference
+        co_await ((*service).*run)();
+    }(_updates, updaterBackend_, operation)
+                                                   .detach();
 }
 
 WebViewController* WebShellPage::_controller() const { return webViewHost_ ? webViewHost_->activeController() : nullptr; }

@@ -29,8 +29,11 @@
 #include "app/tabs/webview_host.h"
 #include "app/theme/native_theme_channel.h"
 #include "app/theme/theme_controller.h"
+#include "app/updater/auto_updater_backend.h"
+#include "app/updater/update_service.h"
 #include "app/window/native_window_controller.h"
 #include "plugins/deep_links/deep_link_receiver.h"
+#include "plugins/updater/update_engine.h"
 #include "plugins/url_launcher/url_launcher.h"
 #include "plugins/web_view/web_view.h"
 
@@ -46,6 +49,7 @@ struct PageServices {
     RootNavigator& navigator;
     NativeWindowController& window;
     plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;  // null: no links arrive
+    plugins::updater::UpdateEngine* updater = nullptr;           // null: checks fail with one log line
 };
 
 class WebShellPage : public Gtk::Box {
@@ -72,6 +76,8 @@ private:
     plugins::web_view::WebViewController* _controller() const;
     Task<bool> _openUrl(std::string uri);
     void notifyDownloadComplete(const std::string& path);
+    // Runs a service operation without waiting; the task keeps the service alive.
+    void runUpdateTask(Task<void> (UpdateService::*operation)());
 
     ServerConfig& config_;
     ThemeController& theme_;
@@ -80,6 +86,9 @@ private:
     std::unique_ptr<TabsController> _tabs;
     ObservableValue<bool> _maximized{false};
     bool _customFrameActive = false;
+    // Shared with the update tasks, which may finish after the page.
+    std::shared_ptr<AutoUpdaterBackend> updaterBackend_;
+    std::shared_ptr<UpdateService> _updates;
     WebViewDiagnostics _diagnostics{"wv"};
     std::unique_ptr<LocalNotificationPresenter> _notificationPresenter;
     NativeDockBadgeBackend badgeBackend_;

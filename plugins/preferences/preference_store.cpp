@@ -44,6 +44,14 @@ std::optional<std::string> PreferenceStore::getString(const std::string& key) co
 }
 
 void PreferenceStore::setString(const std::string& key, const std::string& value) {
+    // Other parts of the program keep their own keys in the same file: take theirs along.
+    try {
+        auto current = open(path_).values_;
+        for (auto& [name, stored] : values_.items()) current[name] = stored;
+        values_ = std::move(current);
+    } catch (const PreferenceStoreError&) {
+        // An unreadable file is replaced by what this store holds.
+    }
     values_[key] = value;
     write();
 }

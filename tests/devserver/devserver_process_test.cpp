@@ -141,6 +141,7 @@ TEST_F(DevServerProcessTest, RefusesOptionsItDoesNotKnow) {
     const std::vector<std::vector<std::string>> cases{
         {"--port", "abc"}, {"--port", "70000"}, {"--port", "-1"}, {"--port", "80x"},
         {"--port", ""},    {"--port"},          {"--host", "0.0.0.0"}, {"stray"},
+        {"--update-feed", "newest"}, {"--updates-port", "443x"},
     };
     for (const auto& arguments : cases) {
         const std::string shown = ::testing::PrintToString(arguments);

@@ -1,0 +1,233 @@
+#include "plugins/updater/https_client.h"
+
+#include <libsoup/soup.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace zephra::plugins::updater {
+namespace {
+
+constexpr gsize chunkBytes = 64 * 1024;
+constexpr const char* cancelledText = "cancelled";
+
+bool isHttps(GUri* uri) { return uri && g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0; }
+
+bool isHttpsText(const std::string& url) {
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    const bool https = isHttps(uri);
+    if (uri) g_uri_unref(uri);
+    return https;
+}
+
+struct Transfer {
+    std::weak_ptr<bool> alive;
+    SoupMessage* message = nullptr;
+    GCancellable* cancellable = g_cancellable_new();
+    GInputStream* stream = nullptr;
+    std::uint64_t limit = 0;
+    std::uint64_t received = 0;
+    // Exactly one of these.
+    std::string* text = nullptr;
+    std::ofstream* file = nullptr;
+    std::string filePath;
+    HttpsClient::Progress progress;
+    std::function<void(std::optional<HttpsFailure>)> finish;
+    std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+
+    ~Transfer() {
+        if (stream) g_object_unref(stream);
+        if (message) g_object_unref(message);
+        g_object_unref(cancellable);
+        delete text;
+        delete file;
+    }
+};
+
+gboolean acceptWithExtraTrust(SoupMessage* message, GTlsCertificate* peer, GTlsCertificateFlags, gpointer trust) {
+    GUri* uri = soup_message_get_uri(message);
+    GSocketConnectable* identity = g_network_address_new(g_uri_get_host(uri), static_cast<guint16>(g_uri_get_port(uri)));
+    const GTlsCertificateFlags left = g_tls_certificate_verify(peer, identity, static_cast<GTlsCertificate*>(trust));
+    g_object_unref(identity);
+    return left == 0;
+}
+
+std::string describe(Transfer& t, GError* error) {
+    if (*t.cancelled) return cancelledText;
+    if (soup_message_get_tls_peer_certificate_errors(t.message) != 0 || (error && error->domain == G_TLS_ERROR)) {
+        return "The update server's identity could not be verified, so nothing was downloaded.";
+    }
+    return std::string("The update server could not be reached") + (error ? std::string(" (") + error->message + ")" : "") + ".";
+}
+
+void end(Transfer* t, std::optional<HttpsFailure> failure) {
+    std::unique_ptr<Transfer> owned(t);
+    if (t->file) {
+        t->file->close();
+        if (failure || !*t->file) std::remove(t->filePath.c_str());
+        if (!failure && !*t->file) failure = HttpsFailure{"The update could not be saved."};
+    }
+    if (t->alive.expired()) return;
+    t->finish(std::move(failure));
+}
+
+void readNext(Transfer* t);
+
+void onRead(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* t = static_cast<Transfer*>(data);
+    GError* error = nullptr;
+    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+    if (!bytes) {
+        HttpsFailure failure{describe(*t, error)};
+        g_error_free(error);
+        end(t, failure);
+        return;
+    }
+    gsize size = 0;
+    const auto* data_ = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    if (size == 0) {
+        g_bytes_unref(bytes);
+        end(t, std::nullopt);
+        return;
+    }
+    t->received += size;
+    if (t->received > t->limit) {
+        g_bytes_unref(bytes);
+        end(t, HttpsFailure{t->file ? "The download is larger than the feed announced." : "The update feed is too large."});
+        return;
+    }
+    if (t->text) t->text->append(data_, size);
+    if (t->file) t->file->write(data_, static_cast<std::streamsize>(size));
+    g_bytes_unref(bytes);
+    if (t->progress && !t->alive.expired()) t->progress(t->received, t->limit);
+    readNext(t);
+}
+
+void readNext(Transfer* t) {
+    g_input_stream_read_bytes_async(t->stream, chunkBytes, G_PRIORITY_DEFAULT, t->cancellable, onRead, t);
+}
+
+void onSent(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* t = static_cast<Transfer*>(data);
+    GError* error = nullptr;
+    t->stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+    if (!t->stream) {
+        HttpsFailure failure{describe(*t, error)};
+        g_error_free(error);
+        end(t, failure);
+        return;
+    }
+    // libsoup follows redirects itself; one that left HTTPS must not count.
+    if (!isHttps(soup_message_get_uri(t->message))) {
+        end(t, HttpsFailure{"The update server sent the request to an address without encryption."});
+        return;
+    }
+    const guint status = soup_message_get_status(t->message);
+    if (status < 200 || status > 299) {
+        end(t, HttpsFailure{"The update server answered with status " + std::to_string(status) + "."});
+        return;
+    }
+    readNext(t);
+}
+
+class FileDownload final : public HttpsClient::Download {
+public:
+    explicit FileDownload(Transfer* t) : cancellable_(G_CANCELLABLE(g_object_ref(t->cancellable))), cancelled_(t->cancelled) {}
+    ~FileDownload() override { g_object_unref(cancellable_); }
+    void cancel() override {
+        if (g_cancellable_is_cancelled(cancellable_)) return;
+        *cancelled_ = true;
+        g_cancellable_cancel(cancellable_);
+    }
+
+private:
+    GCancellable* cancellable_;
+    std::shared_ptr<bool> cancelled_;
+};
+
+}  // namespace
+
+HttpsClient::HttpsClient(const std::string& extraTrustFile)
+    : session_(soup_session_new_with_options("timeout", timeoutSeconds, "idle-timeout", timeoutSeconds, nullptr)) {
+    if (extraTrustFile.empty()) return;
+    GError* error = nullptr;
+    extraTrust_ = g_tls_certificate_new_from_file(extraTrustFile.c_str(), &error);
+    if (error) {
+        g_printerr("[update] the extra trusted certificate %s is unusable: %s\n", extraTrustFile.c_str(), error->message);
+        g_error_free(error);
+    }
+}
+
+HttpsClient::~HttpsClient() {
+    *alive_ = false;
+    alive_.reset();
+    soup_session_abort(session_);
+    g_object_unref(session_);
+    if (extraTrust_) g_object_unref(extraTrust_);
+}
+
+namespace {
+
+Transfer* startTransfer(GTlsCertificate* extraTrust, const std::string& url) {
+    auto* t = new Transfer;
+    t->message = soup_message_new(SOUP_METHOD_GET, url.c_str());
+    if (t->message && extraTrust) {
+        g_signal_connect_data(t->message, "accept-certificate", G_CALLBACK(acceptWithExtraTrust), g_object_ref(extraTrust),
+                              [](gpointer trust, GClosure*) { g_object_unref(trust); }, GConnectFlags(0));
+    }
+    return t;
+}
+
+}  // namespace
+
+void HttpsClient::fetch(const std::string& url, std::size_t maxBytes, TextDone done) {
+    if (!isHttpsText(url)) {
+        done(std::nullopt, {"The update feed address is not an HTTPS address."});
+        return;
+    }
+    Transfer* t = startTransfer(extraTrust_, url);
+    if (!t->message) {
+        delete t;
+        done(std::nullopt, {"The update feed address is not valid."});
+        return;
+    }
+    t->alive = alive_;
+    t->limit = maxBytes;
+    t->text = new std::string;
+    std::string* text = t->text;
+    t->finish = [done = std::move(done), text](std::optional<HttpsFailure> failure) {
+        if (failure) done(std::nullopt, std::move(*failure));
+        else done(std::move(*text), {});
+    };
+    soup_session_send_async(session_, t->message, G_PRIORITY_DEFAULT, t->cancellable, onSent, t);
+}
+
+std::shared_ptr<HttpsClient::Download> HttpsClient::download(const std::string& url, const std::string& path,
+                                                             std::uint64_t expectedBytes, Progress progress, FileDone done) {
+    if (!isHttpsText(url)) {
+        done(HttpsFailure{"The update's download address is not an HTTPS address."});
+        return nullptr;
+    }
+    Transfer* t = startTransfer(extraTrust_, url);
+    if (!t->message) {
+        delete t;
+        done(HttpsFailure{"The update's download address is not valid."});
+        return nullptr;
+    }
+    t->file = new std::ofstream(path, std::ios::binary | std::ios::trunc);
+    if (!*t->file) {
+        delete t;
+        done(HttpsFailure{"The update could not be saved."});
+        return nullptr;
+    }
+    t->alive = alive_;
+    t->limit = expectedBytes;
+    t->filePath = path;
+    t->progress = std::move(progress);
+    auto handle = std::make_shared<FileDownload>(t);
+    t->finish = std::move(done);
+    soup_session_send_async(session_, t->message, G_PRIORITY_DEFAULT, t->cancellable, onSent, t);
+    return handle;
+}
+
+}  // namespace zephra::plugins::updater
