@@ -17,8 +17,8 @@ constexpr guint forwardButton = 9;
 using plugins::web_view::PageCommands;
 
 PageTools::PageTools(TabsController& tabs, WebViewHost& host, Gtk::Overlay& overlay,
-                     std::shared_ptr<plugins::PreferenceStore> prefs, std::function<void()> goBack)
-    : tabs_(tabs), host_(host), goBack_(std::move(goBack)), zoom_(std::move(prefs)) {
+                     std::shared_ptr<plugins::PreferenceStore> prefs, PageZoom::OriginOf originOf, std::function<void()> goBack)
+    : tabs_(tabs), host_(host), goBack_(std::move(goBack)), zoom_(std::move(prefs), std::move(originOf)) {
     findBar_ = Gtk::make_managed<FindBar>(
         tabs_,
         [this](const std::string& tabId) -> PageCommands* {

@@ -1,12 +1,12 @@
 #include "app/main/page_zoom.h"
 
-#include "app/bridge/register_bridge_handlers.h"
 #include "app/main/zoom_steps.h"
 #include "app/support/debug_log.h"
 
 namespace zephra::app {
 
-PageZoom::PageZoom(std::shared_ptr<plugins::PreferenceStore> prefs) : prefs_(std::move(prefs)) {
+PageZoom::PageZoom(std::shared_ptr<plugins::PreferenceStore> prefs, OriginOf originOf)
+    : prefs_(std::move(prefs)), originOf_(std::move(originOf)) {
     if (!prefs_) return;
     const auto stored = prefs_->getValue(pageZoomKey);
     if (!stored || !stored->is_object()) return;
@@ -18,7 +18,7 @@ PageZoom::PageZoom(std::shared_ptr<plugins::PreferenceStore> prefs) : prefs_(std
 }
 
 double PageZoom::levelFor(const std::string& url) const {
-    const auto origin = originOf(url);
+    const auto origin = originOf_(url);
     if (!origin) return defaultZoom;
     auto it = levels_.find(*origin);
     return it == levels_.end() ? defaultZoom : it->second;
@@ -31,7 +31,7 @@ void PageZoom::zoomOut(const std::string& url) { set(url, zoomStepOut(levelFor(u
 void PageZoom::reset(const std::string& url) { set(url, defaultZoom); }
 
 void PageZoom::set(const std::string& url, double level) {
-    const auto origin = originOf(url);
+    const auto origin = originOf_(url);
     if (!origin || levelFor(url) == level) return;
     if (isDefaultZoom(level)) {
         levels_.erase(*origin);

@@ -1,8 +1,10 @@
 #pragma once
 // The zoom level of each origin: every tab showing a page of that origin uses it, and the
 // preference store keeps it across restarts. Levels at 100 % are not stored.
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/support/observable.h"
@@ -14,8 +16,11 @@ inline constexpr const char* pageZoomKey = "zephra.page_zoom";
 
 class PageZoom : public Observable {
 public:
+    // A URL's origin as the engine computes it; nothing for a URL without one.
+    using OriginOf = std::function<std::optional<std::string>(const std::string& url)>;
+
     // `prefs` may be null: levels then last for the run. Unreadable entries are skipped.
-    explicit PageZoom(std::shared_ptr<plugins::PreferenceStore> prefs);
+    PageZoom(std::shared_ptr<plugins::PreferenceStore> prefs, OriginOf originOf);
 
     // The level for the page at `url`; 100 % for a URL without an origin.
     double levelFor(const std::string& url) const;
@@ -27,6 +32,7 @@ private:
     void set(const std::string& url, double level);
 
     std::shared_ptr<plugins::PreferenceStore> prefs_;
+    OriginOf originOf_;
     std::map<std::string, double> levels_;  // by origin
 };
 

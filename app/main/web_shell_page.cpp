@@ -89,7 +89,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     const auto goBack = [this] {
         if (webViewHost_) webViewHost_->goBackActive().detach();
     };
-    tools_ = std::make_unique<PageTools>(*_tabs, *webViewHost_, *pageArea, config_.preferences(), goBack);
+    const auto originOf = [this](const std::string& url) { return services_.webViews.originOf(url); };
+    tools_ = std::make_unique<PageTools>(*_tabs, *webViewHost_, *pageArea, config_.preferences(), originOf, goBack);
     trailing->append(*tools_->zoomIndicator());
     trailing->append(*pill);
     memoryWatch_ = std::make_unique<MemoryPressureWatch>([this](MemoryWarning warning) {

@@ -4,21 +4,9 @@
 
 #include <algorithm>
 
-namespace zephra::plugins::web_view {
+#include "plugins/web_view/web_origin.h"
 
-std::string webOriginOf(const std::string& uri) {
-    if (uri.empty()) return "";
-    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri.c_str());
-    if (!origin) return "";
-    std::string text;
-    if (webkit_security_origin_get_host(origin)) {
-        gchar* chars = webkit_security_origin_to_string(origin);
-        text = chars ? chars : "";
-        g_free(chars);
-    }
-    webkit_security_origin_unref(origin);
-    return text;
-}
+namespace zephra::plugins::web_view {
 
 struct SharedProcesses::Member {
     GWeakRef view;
@@ -30,8 +18,9 @@ SharedProcesses::SharedProcesses() = default;
 SharedProcesses::~SharedProcesses() = default;
 
 WebKitWebView* SharedProcesses::partnerFor(const std::string& origin) {
-    const std::string key = webOriginOf(origin);
-    if (key.empty()) return nullptr;
+    const auto known = webOriginOf(origin);
+    if (!known) return nullptr;
+    const std::string& key = *known;
     auto found = members_.find(key);
     if (found == members_.end()) return nullptr;
     auto& members = found->second;
@@ -48,8 +37,7 @@ WebKitWebView* SharedProcesses::partnerFor(const std::string& origin) {
 }
 
 void SharedProcesses::add(const std::string& origin, WebKitWebView* view) {
-    const std::string key = webOriginOf(origin);
-    if (!key.empty()) members_[key].push_back(std::make_unique<Member>(view));
+    if (const auto key = webOriginOf(origin)) members_[*key].push_back(std::make_unique<Member>(view));
 }
 
 }  // namespace zephra::plugins::web_view

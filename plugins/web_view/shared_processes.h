@@ -12,9 +12,6 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace zephra::plugins::web_view {
 
-// "scheme://host[:port]" as WebKit sees it; "" for a URI without one (about:blank).
-std::string webOriginOf(const std::string& uri);
-
 class SharedProcesses {
 public:
     SharedProcesses();

@@ -8,6 +8,7 @@
 
 #include "app/main/find_bar.h"
 #include "app/main/page_zoom.h"
+#include "plugins/web_view/web_origin.h"
 #include "app/main/zoom_steps.h"
 #include "tests/support/gtk_pump.h"
 #include "tests/support/temp_dir.h"
@@ -115,7 +116,7 @@ TEST(PageZoomTest, LevelsBelongToOriginsAndAreStoredBesideTheBaseUrl) {
                            R"({"https://kept.test:443":1.5,"https://odd.test:443":"big","https://far.test:443":12}})";
     auto open = [&] { return std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::open(path)); };
     {
-        app::PageZoom zoom(open());
+        app::PageZoom zoom(open(), plugins::web_view::webOriginOf);
         EXPECT_DOUBLE_EQ(zoom.levelFor("https://kept.test/specs"), 1.5);
         EXPECT_DOUBLE_EQ(zoom.levelFor("https://odd.test/"), 1.0) << "a level that is not a number";
         EXPECT_DOUBLE_EQ(zoom.levelFor("https://far.test/"), 1.0) << "a level past 300 %";
@@ -132,7 +133,7 @@ TEST(PageZoomTest, LevelsBelongToOriginsAndAreStoredBesideTheBaseUrl) {
     const auto stored = nlohmann::ordered_json::parse(std::ifstream(path));
     EXPECT_EQ(stored.value("zephra.server_base_url", ""), "http://127.0.0.1:8080/");
     EXPECT_EQ(stored["zephra.page_zoom"], (nlohmann::ordered_json{{"http://127.0.0.1:8080", 1.2}}));
-    app::PageZoom reopened(open());
+    app::PageZoom reopened(open(), plugins::web_view::webOriginOf);
     EXPECT_DOUBLE_EQ(reopened.levelFor("http://127.0.0.1:8080/specs"), 1.2);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "plugins/web_view/web_origin.h"
 #include "app/main/zoom_indicator.h"
 #include "app/mcp/mcp_pill.h"
 #include "tests/ui/app/tab_strip_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(TabStripAccessibilityTest, McpPillIsAButtonNamedByWhatItShows) {
 }
 
 TEST_F(TabStripAccessibilityTest, ZoomIndicatorIsNamedByItsTooltip) {
-    app::PageZoom zoom(nullptr);
+    app::PageZoom zoom(nullptr, plugins::web_view::webOriginOf);
     auto* indicator_ = Gtk::make_managed<app::ZoomIndicator>(zoom, tabs, [] { return std::string(homeUrl); });
     auto& indicator = *indicator_;
     page.append(indicator);
