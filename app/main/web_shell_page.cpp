@@ -4,6 +4,7 @@
 #include "app/dialogs/server_base_dialog.h"
 #include "app/main/notification_routing.h"
 #include "app/main/page_shortcuts.h"
+#include "app/theme/application_theme.h"
 #include "app/mcp/mcp_pill.h"
 
 namespace zephra::app {
@@ -59,6 +60,10 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return newWindows_->handle(tabId, opener, request);
     };
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
+    problemPages_ = std::make_unique<TabProblemPages>(services_.scheduler, [this] {
+        return problemPageColorsOf(buildApplicationTheme(theme_, brightnessOf(theme_.mode())));
+    });
+    hooks.problemPages = problemPages_.get();
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     append(*webViewHost_);

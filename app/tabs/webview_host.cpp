@@ -91,8 +91,9 @@ void WebViewHost::_onTabsChanged() {
         it = _views.erase(it);
     }
     // Told once the views are gone, so nothing that follows can reach them.
-    if (hooks_.onTabRemoved) {
-        for (const auto& id : removed) hooks_.onTabRemoved(id);
+    for (const auto& id : removed) {
+        if (hooks_.problemPages) hooks_.problemPages->tabClosed(id);
+        if (hooks_.onTabRemoved) hooks_.onTabRemoved(id);
     }
     _build();
 }
@@ -114,6 +115,7 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     events.onLoadStart = [this](WebViewController& c, const std::string& url) { _diagnostics.onLoadStart(c, url); };
     events.onLoadStop = [this, id](WebViewController& c, const std::string& url) {
         _diagnostics.onLoadStop(c, url);
+        if (hooks_.problemPages) hooks_.problemPages->loadStopped(id, c);
         applyUrlToTab(tabs_, id, url);
         _refreshCanGoBack(id, &c).detach();
     };
@@ -122,7 +124,13 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
         _refreshCanGoBack(id, &c).detach();
     };
     events.onTitleChanged = [this, id](WebViewController&, const std::string& title) { applyTitleToTab(tabs_, id, title); };
-    events.onLoadError = [this](WebViewController& c, const LoadError& e) { _diagnostics.onReceivedError(c, e); };
+    events.onLoadError = [this, id](WebViewController& c, const LoadError& e) {
+        _diagnostics.onReceivedError(c, e);
+        if (hooks_.problemPages) hooks_.problemPages->loadFailed(id, c, e);
+    };
+    events.onWebProcessTerminated = [this, id](WebViewController& c, ProcessEnd end) {
+        if (hooks_.problemPages) hooks_.problemPages->processEnded(id, c, end);
+    };
     events.onHttpError = [this](WebViewController& c, const HttpError& e) { _diagnostics.onReceivedHttpError(c, e); };
     events.onConsoleMessage = [this](WebViewController& c, const ConsoleMessage& m) { _diagnostics.onConsoleMessage(c, m); };
     events.onCreateWindow = [this, id](WebViewController& c, CreateWindowRequest& request) {

@@ -9,6 +9,7 @@
 
 #include "app/diagnostics/webview_diagnostics.h"
 #include "app/support/task.h"
+#include "app/tabs/tab_problem_pages.h"
 #include "app/tabs/tabs_controller.h"
 #include "plugins/web_view/web_view.h"
 
@@ -32,6 +33,8 @@ public:
             onCreateWindow;
         // A page asks a question; answers whether the application asks it (see WebViewEvents).
         std::function<bool(const std::string& tabId, plugins::web_view::ScriptDialog&)> onScriptDialog;
+        // Shows the offline and crashed pages; none keeps the engine's own.
+        TabProblemPages* problemPages = nullptr;
     };
 
     WebViewHost(TabsController& tabs, plugins::web_view::WebViewFacility& facility, const WebViewDiagnostics& diagnostics,

@@ -31,10 +31,18 @@ public:
     std::string title() const override { return currentTitle; }
     void setBridgeHandler(BridgeHandler handler) override { bridge = std::move(handler); }
     void evaluateJavaScript(const std::string&, std::function<void(std::optional<std::string>)> done) override { done(std::nullopt); }
+    std::vector<std::pair<std::string, std::string>> ownPages;  // html and address of each own page shown
+    bool ownPage = false;
+    void showOwnPage(const std::string& html, const std::string& url) override {
+        ownPages.emplace_back(html, url);
+        ownPage = true;
+    }
+    bool showsOwnPage() const override { return ownPage; }
 
     // As the page would report them.
     void finishLoad(const std::string& url) {
         currentUrl = url;
+        ownPage = false;
         if (events.onLoadStart) events.onLoadStart(*this, url);
         if (events.onLoadStop) events.onLoadStop(*this, url);
     }
