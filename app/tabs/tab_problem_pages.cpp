@@ -25,7 +25,9 @@ TabProblemPages::~TabProblemPages() { g_signal_handler_disconnect(g_network_moni
 
 void TabProblemPages::loadFailed(const std::string& tabId, WebViewController& view, const LoadError& error) {
     if (!isUnreachable(error)) return;
-    view.showOwnPage(problemPageHtml(offlinePage(error), colors_()), error.url);
+    const ProblemPage page = offlinePage(error);
+    debugLog("[wv] " + tabId + " shows \"" + page.title + "\" for " + error.url);
+    view.showOwnPage(problemPageHtml(page, colors_()), error.url);
     offlineViews_[tabId] = &view;
     recovery_.tabOffline(tabId, error.url);
 }
