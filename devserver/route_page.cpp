@@ -17,7 +17,7 @@ namespace zephra::devserver {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> fixedPages{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> fixedPages{{
     {"/specs", "specs.html"},
     {"/console", "console.html"},
     {"/settings/integrations", "settings_integrations.html"},
@@ -26,6 +26,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> fixedPage
     {"/popup-child", "popup_child.html"},
     {"/frames", "frames.html"},
     {"/frame-probe", "frame_probe.html"},
+    {"/load", "load.html"},
 }};
 
 // Pages change while developing them; a cached copy would only confuse.
