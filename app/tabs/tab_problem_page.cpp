@@ -148,7 +148,8 @@ ProblemPage crashedPage(const std::string& url, ProcessEnd end) {
 }
 
 void showCrashedPage(WebViewController& view, ProcessEnd end, const ProblemPageColors& colors) {
-    const std::string url = view.url();
+    // A view that never had an address shows the page without one, and without a button.
+    const std::string url = view.url().empty() ? "about:blank" : view.url();
     view.showOwnPage(problemPageHtml(crashedPage(url, end), colors), url);
 }
 
