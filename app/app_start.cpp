@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/main/mcp_entry_actions.h"
+#include "app/main/page_tools_style.h"
 #include "app/main/root_navigator.h"
 #include "app/main/startup_actions.h"
 #include "app/main/web_shell_page.h"
@@ -83,7 +84,7 @@ Task<void> buildRootAfterTray() {
     try {
         auto* root = Gtk::make_managed<ZephraClientsApp>(*runtime->config, runtime->mcpActions, runtime->rootContextKey,
                                                          *runtime->scheduler, buildHome,
-                                                         std::string(tabStripStyleRules()) + mcpPillStyleRules());
+                                                         std::string(tabStripStyleRules()) + mcpPillStyleRules() + pageToolsStyleRules());
         Glib::wrap(GTK_BOX(runtime->viewContainer))->append(*root);
         runtime->root = root;
         built = true;

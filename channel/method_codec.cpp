@@ -1,8 +1,8 @@
 #include "channel/method_codec.h"
 
-#include <glib.h>
-
 #include <cstring>
+
+#include "channel/utf8.h"
 
 namespace zephra::channel {
 namespace {
@@ -111,7 +111,7 @@ public:
         std::size_t n = 0;
         if (!size(n)) return false;
         const char* start = reinterpret_cast<const char*>(bytes_.data() + pos_);
-        if (!g_utf8_validate_len(start, static_cast<gsize>(n), nullptr)) return false;
+        if (!isValidUtf8(std::string_view(start, n))) return false;
         out.assign(start, n);
         pos_ += n;
         return true;

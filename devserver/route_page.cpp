@@ -17,7 +17,7 @@ namespace zephra::devserver {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> fixedPages{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> fixedPages{{
     {"/specs", "specs.html"},
     {"/console", "console.html"},
     {"/settings/integrations", "settings_integrations.html"},
@@ -27,6 +27,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> fixedPage
     {"/frames", "frames.html"},
     {"/frame-probe", "frame_probe.html"},
     {"/load", "load.html"},
+    {"/reading", "reading.html"},
+    {"/upload", "upload.html"},
 }};
 
 // Pages change while developing them; a cached copy would only confuse.

@@ -12,11 +12,11 @@
 
 #include "channel/messenger_link.h"
 #include "host/app_library.h"
-#include "host/host_channels.h"
-#include "host/host_window.h"
+#include "host/core/host_channels.h"
+#include "host/core/host_window.h"
 #include "host/system_theme_portal.h"
 #include "host/title_bar_style.h"
-#include "host/window_lifecycle.h"
+#include "host/core/window_lifecycle.h"
 #include "plugins/tray/tray_icon.h"
 
 namespace zephra::host {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/title_bar_theme.h"
+#include "host/core/title_bar_theme.h"
 
 namespace zephra::host {
 

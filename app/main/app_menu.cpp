@@ -11,28 +11,37 @@ constexpr const char* checkForUpdatesAction = "check-for-updates";
 constexpr const char* quitMenuItem = "Quit Zephra AI";
 constexpr const char* quitAction = "quit";
 
-Glib::RefPtr<Gio::Menu> itemsNaming(const std::string& prefix) {
+Glib::RefPtr<Gio::Menu> itemsNaming(const std::string& prefix, const std::vector<AppMenuEntry>& pageEntries) {
     auto items = Gio::Menu::create();
     auto serverItem = Gio::MenuItem::create(serverBaseMenuItem, prefix + "." + serverBaseAction);
     serverItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(AppMenu::serverBaseAccel));
     items->append_item(serverItem);
     items->append(checkForUpdatesMenuItem, prefix + "." + checkForUpdatesAction);
+    if (!pageEntries.empty()) {
+        auto page = Gio::Menu::create();
+        for (const auto& entry : pageEntries) {
+            auto item = Gio::MenuItem::create(entry.label, prefix + "." + entry.action);
+            if (!entry.accel.empty()) item->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(entry.accel));
+            page->append_item(item);
+        }
+        items->append_section(page);
+    }
     auto quitItem = Gio::MenuItem::create(quitMenuItem, prefix + "." + quitAction);
     quitItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(AppMenu::quitAccel));
     items->append_item(quitItem);
     return items;
 }
 
-Glib::RefPtr<Gio::Menu> popupNaming(const std::string& prefix) {
+Glib::RefPtr<Gio::Menu> popupNaming(const std::string& prefix, const std::vector<AppMenuEntry>& pageEntries) {
     auto menu = Gio::Menu::create();
-    menu->append_section(menuTitle, itemsNaming(prefix));
+    menu->append_section(menuTitle, itemsNaming(prefix, pageEntries));
     return menu;
 }
 
 }  // namespace
 
 AppMenu::AppMenu(AppMenuActions actions)
-    : actions_(std::move(actions)), widgetActions_(Gio::SimpleActionGroup::create()), popupModel_(popupNaming(actionPrefix)) {
+    : actions_(std::move(actions)), widgetActions_(Gio::SimpleActionGroup::create()), popupModel_(popupNaming(actionPrefix, actions_.pageEntries)) {
     addActions(*widgetActions_);
     application_ = std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default());
     if (!application_) return;
@@ -40,7 +49,7 @@ AppMenu::AppMenu(AppMenuActions actions)
     applicationMenuBefore_ = application_->get_menubar();
     // A menu bar model holds submenus; the application's is the one "Zephra AI" menu.
     auto bar = Gio::Menu::create();
-    bar->append_submenu(menuTitle, itemsNaming("app"));
+    bar->append_submenu(menuTitle, itemsNaming("app", actions_.pageEntries));
     application_->set_menubar(bar);
 }
 
@@ -49,6 +58,7 @@ AppMenu::~AppMenu() {
     application_->remove_action(serverBaseAction);
     application_->remove_action(checkForUpdatesAction);
     application_->remove_action(quitAction);
+    for (const auto& entry : actions_.pageEntries) application_->remove_action(entry.action);
     application_->set_menubar(applicationMenuBefore_);
 }
 
@@ -65,6 +75,11 @@ void AppMenu::addActions(Gio::ActionMap& map) {
         if (actions_.quit) actions_.quit();
     });
     quit->set_enabled(static_cast<bool>(actions_.quit));
+    for (const auto& entry : actions_.pageEntries) {
+        map.add_action(entry.action, [run = entry.run] {
+            if (run) run();
+        });
+    }
 }
 
 void AppMenu::setCheckForUpdates(std::function<void()> run) {

@@ -13,10 +13,19 @@
 
 namespace zephra::app {
 
+// An entry of the menu's page section ("Reload", "Find…", "Keyboard Shortcuts"…).
+struct AppMenuEntry {
+    std::string label;
+    std::string action;  // the action's name, without prefix
+    std::string accel;   // shown beside the label; the window's own shortcut runs it
+    std::function<void()> run;
+};
+
 struct AppMenuActions {
     std::function<void()> serverBaseUrl;
     std::function<void()> checkForUpdates;  // null: shown disabled
     std::function<void()> quit;             // null: shown disabled
+    std::vector<AppMenuEntry> pageEntries;  // a section of their own, before "Quit"
 };
 
 class AppMenu {

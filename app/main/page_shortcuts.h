@@ -15,9 +15,16 @@ struct PageShortcutActions {
     std::function<void()> popupMenu;     // F10
     std::function<void()> goBack;        // Alt+Left
     std::function<void()> quit;          // Ctrl+Q, also while a dialog is open
+    std::function<void()> goForward;     // Alt+Right
+    std::function<void(bool bypassCache)> reload;
+    std::function<void()> zoomIn, zoomOut, resetZoom;
+    std::function<void()> find;           // Ctrl+F
+    std::function<void()> print;          // Ctrl+P
+    std::function<void()> showShortcuts;  // Ctrl+? and F1
 };
 
-// Also Ctrl+T, Ctrl+W, Ctrl+Tab and Ctrl+Shift+Tab on the tabs.
+// Also the tab keys: new, close, next, previous, move left and right. The triggers are
+// those of shortcutList().
 void installPageShortcuts(Gtk::Widget& page, TabsController& tabs, const ModalHost& dialogs, PageShortcutActions actions);
 
 }  // namespace zephra::app

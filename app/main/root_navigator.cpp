@@ -3,7 +3,10 @@
 #include <gtkmm/box.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/gestureclick.h>
+#include <gtkmm/label.h>
 #include <gtkmm/root.h>
+
+#include "app/widgets/accessible.h"
 
 namespace zephra::app {
 namespace {
@@ -89,8 +92,26 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A card's title is the label styled as the dialog title.
+const Gtk::Label* dialogTitleIn(const Gtk::Widget& widget) {
+    if (auto* label = dynamic_cast<const Gtk::Label*>(&widget); label && label->has_css_class("zephra-dialog-title")) {
+        return label;
+    }
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* found = dialogTitleIn(*child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 ModalRoute* RootNavigator::showModal(Gtk::Widget& card, std::function<void()> onClosed, ModalOptions options) {
     if (!overlay_) return nullptr;
+    if (!card.get_realized()) setAccessibleRole(card, GTK_ACCESSIBLE_ROLE_DIALOG);
+    if (const auto* title = dialogTitleIn(card)) setAccessibleLabel(card, title->get_text());
+    gtk_accessible_update_property(GTK_ACCESSIBLE(card.gobj()), GTK_ACCESSIBLE_PROPERTY_MODAL, TRUE, -1);
     auto* route = Gtk::make_managed<ScrimRoute>(*overlay_, card, options, openRoutes_, [this, onClosed = std::move(onClosed)](bool focusRestored) {
         if (!focusRestored && openRoutes_ == 0 && focusFallback_) focusFallback_();
         if (onClosed) onClosed();

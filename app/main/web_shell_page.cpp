@@ -4,8 +4,12 @@
 #include "app/dialogs/server_base_dialog.h"
 #include "app/main/notification_routing.h"
 #include "app/main/page_shortcuts.h"
+#include "app/main/shortcut_list.h"
+#include "app/main/shortcuts_window.h"
 #include "app/theme/application_theme.h"
 #include "app/mcp/mcp_pill.h"
+
+#include <gtkmm/overlay.h>
 
 namespace zephra::app {
 
@@ -30,9 +34,10 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 
     auto& window = services_.window;
     auto* pill = Gtk::make_managed<McpPill>(_bridgeDispatcher->mcpIndicator, [this] { _openMcpSurface(); });
+    auto* trailing = Gtk::make_managed<Gtk::Box>();
     strip_ = Gtk::make_managed<TabStrip>(TabStripInputs{
         *_tabs,
-        pill,
+        trailing,
         [this] {
             if (webViewHost_) webViewHost_->goBackActive().detach();
         },
@@ -49,11 +54,13 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     WebViewHost::Hooks hooks;
     hooks.registerBridgeHandlers = [this](WebViewController& view, const std::string& tabId) {
         registerBridgeHandlers(view, *_bridgeDispatcher, tabId, [this] { return config_.baseUrl(); });
+        if (tools_) tools_->viewCreated(tabId);
     };
     hooks.onTabRemoved = [this](const std::string& tabId) {
         _badgeAggregator.remove(tabId).detach();
         questions_->cancelAllOf(tabId);
         newWindows_->tabRemoved(tabId);
+        if (tools_) tools_->tabRemoved(tabId);
     };
     newWindows_ = std::make_unique<PageNewWindows>(*_tabs, services_.navigator);
     hooks.onCreateWindow = [this](const std::string& tabId, WebViewController& opener, CreateWindowRequest& request) {
@@ -66,20 +73,45 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     hooks.problemPages = problemPages_.get();
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
-    append(*webViewHost_);
+    auto* pageArea = Gtk::make_managed<Gtk::Overlay>();
+    pageArea->set_child(*webViewHost_);
+    append(*pageArea);
+    const auto goBack = [this] {
+        if (webViewHost_) webViewHost_->goBackActive().detach();
+    };
+    tools_ = std::make_unique<PageTools>(*_tabs, *webViewHost_, *pageArea, config_.preferences(), goBack);
+    trailing->append(*tools_->zoomIndicator());
+    trailing->append(*pill);
 
     // "Check for Updates…" stays disabled until there is an update service to ask.
     const auto quit = [this] { services_.window.quit().detach(); };
-    appMenu_ = std::make_unique<AppMenuPopup>(*this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, nullptr, quit});
-    installPageShortcuts(*this, *_tabs, services_.navigator,
-                         PageShortcutActions{
-                             [this] { _openSettings().detach(); },
-                             [this] { appMenu_->popup(); },
-                             [this] {
-                                 if (webViewHost_) webViewHost_->goBackActive().detach();
-                             },
-                             quit,
-                         });
+    auto& tools = *tools_;
+    const auto showShortcuts = [this] { showShortcutsWindow(*this); };
+    std::vector<AppMenuEntry> pageEntries{
+        {"Reload", "reload", menuAccelerator(ShortcutId::reload), [&tools] { tools.reload(false); }},
+        {"Find\u2026", "find", menuAccelerator(ShortcutId::find), [&tools] { tools.find(); }},
+        {"Zoom In", "zoom-in", menuAccelerator(ShortcutId::zoomIn), [&tools] { tools.zoomIn(); }},
+        {"Zoom Out", "zoom-out", menuAccelerator(ShortcutId::zoomOut), [&tools] { tools.zoomOut(); }},
+        {"Actual Size", "zoom-reset", menuAccelerator(ShortcutId::resetZoom), [&tools] { tools.resetZoom(); }},
+        {"Print\u2026", "print", menuAccelerator(ShortcutId::print), [&tools] { tools.print(); }},
+        {"Keyboard Shortcuts", "shortcuts", menuAccelerator(ShortcutId::shortcuts), showShortcuts},
+    };
+    appMenu_ = std::make_unique<AppMenuPopup>(
+        *this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, nullptr, quit, std::move(pageEntries)});
+    PageShortcutActions keys;
+    keys.openSettings = [this] { _openSettings().detach(); };
+    keys.popupMenu = [this] { appMenu_->popup(); };
+    keys.goBack = goBack;
+    keys.quit = quit;
+    keys.goForward = [&tools] { tools.goForward(); };
+    keys.reload = [&tools](bool bypassCache) { tools.reload(bypassCache); };
+    keys.zoomIn = [&tools] { tools.zoomIn(); };
+    keys.zoomOut = [&tools] { tools.zoomOut(); };
+    keys.resetZoom = [&tools] { tools.resetZoom(); };
+    keys.find = [&tools] { tools.find(); };
+    keys.print = [&tools] { tools.print(); };
+    keys.showShortcuts = showShortcuts;
+    installPageShortcuts(*this, *_tabs, services_.navigator, std::move(keys));
     _followActiveTabWithFocus();
 
     // Start, in order.

@@ -16,6 +16,7 @@
 #include "app/main/page_deep_links.h"
 #include "app/main/page_new_windows.h"
 #include "app/main/page_questions.h"
+#include "app/main/page_tools.h"
 #include "app/main/root_navigator.h"
 #include "app/notifications/local_notification_presenter.h"
 #include "app/notifications/notification_service.h"
@@ -56,6 +57,7 @@ public:
     WebViewHost* webViewHost() { return webViewHost_; }
     TabStrip& strip() { return *strip_; }
     BridgeDispatcher& dispatcher() { return *_bridgeDispatcher; }
+    PageTools& tools() { return *tools_; }
     LocalNotificationPresenter& notificationPresenter() { return *_notificationPresenter; }
 
 private:
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<PageQuestions> questions_;
     std::unique_ptr<TabProblemPages> problemPages_;
     std::unique_ptr<AppMenuPopup> appMenu_;
+    std::unique_ptr<PageTools> tools_;
     Observable::ListenerId configListener_ = 0;
     Observable::ListenerId tabsFocusListener_ = 0;
     Observable::ListenerId windowStateListener_ = 0;

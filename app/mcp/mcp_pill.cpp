@@ -1,5 +1,7 @@
 #include "app/mcp/mcp_pill.h"
 
+#include "app/widgets/accessible.h"
+
 namespace zephra::app {
 
 McpPill::McpPill(McpIndicatorController& controller, std::function<void()> onOpen)
@@ -11,7 +13,7 @@ McpPill::McpPill(McpIndicatorController& controller, std::function<void()> onOpe
     label_.add_css_class("zephra-mcp-pill-label");
     close_.add_css_class("zephra-mcp-pill-close");
     close_.set_has_frame(false);
-    close_.set_tooltip_text("Hide");
+    setTooltipAndLabel(close_, "Hide");
     close_.set_child(*Gtk::make_managed<MaterialIcon>("close", 14));
     row_.append(icon_);
     row_.append(label_);
@@ -48,6 +50,7 @@ void McpPill::_build() {
     icon_.set_css_classes({"zephra-icon", "zephra-mcp-pill-icon"});
     if (indicator.kind == McpIndicatorKind::repair) icon_.add_css_class("zephra-mcp-pill-icon-warning");
     label_.set_text(view.label);
+    setAccessibleLabel(pill_, view.label);
     close_.set_visible(indicator.visibility == McpIndicatorVisibility::snoozable);
 }
 

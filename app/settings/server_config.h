@@ -30,6 +30,9 @@ public:
     // write is swallowed: the new value stays in effect for this run.
     Task<void> update(std::string value);
 
+    // The store the base URL lives in, for the other preferences; null when nothing is stored.
+    const std::shared_ptr<plugins::PreferenceStore>& preferences() const { return prefs_; }
+
 private:
     std::string baseUrl_;
     std::shared_ptr<plugins::PreferenceStore> prefs_;

@@ -3,6 +3,7 @@
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/gestureclick.h>
 
+#include "app/widgets/accessible.h"
 #include "app/widgets/material_icon.h"
 
 namespace zephra::app {
@@ -32,6 +33,7 @@ SpecUrlCallout::SpecUrlCallout(Actions actions)
       invitation_(Gtk::Orientation::VERTICAL, lineGap),
       confirmation_(Gtk::Orientation::HORIZONTAL) {
     add_css_class("zephra-spec-callout");
+    setAccessibleRole(*this, GTK_ACCESSIBLE_ROLE_TOOLTIP);
     set_size_request(cardWidth, -1);
     set_halign(Gtk::Align::START);
     set_valign(Gtk::Align::START);
@@ -81,6 +83,7 @@ void SpecUrlCallout::showContent(const std::string& url, bool copied) {
     urlLabel_.set_text(url);
     invitation_.set_visible(!copied);
     confirmation_.set_visible(copied);
+    setAccessibleLabel(*this, copied ? copiedText : std::string(invitationText) + " " + url);
 }
 
 }  // namespace zephra::app

@@ -2,6 +2,7 @@
 
 #include <gdkmm/clipboard.h>
 #include <gdkmm/contentprovider.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/snapshot.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "app/tab_strip/spec_url.h"
+#include "app/widgets/accessible.h"
 #include "app/widgets/material_icon.h"
 
 namespace zephra::app {
@@ -32,6 +34,31 @@ TabChip::TabChip(Scheduler& scheduler, CalloutLayer calloutLayer)
         [this](const std::string& text, std::function<void(bool)> done) { _writeClipboard(text, std::move(done)); },
         [this] { _syncCallout(); });
 
+    setAccessibleRole(*this, GTK_ACCESSIBLE_ROLE_TAB);
+    // Reached with Tab and the arrow keys; Enter or Space selects, Delete closes.
+    set_focusable(true);
+    add_css_class("zephra-tab-chip-holder");
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType) {
+            if (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_space) {
+                if (auto onActivate = onActivate_) onActivate();
+                return true;
+            }
+            if (key == GDK_KEY_Left || key == GDK_KEY_Right) {
+                // The row keeps its chips in strip order.
+                auto* next = key == GDK_KEY_Left ? get_prev_sibling() : get_next_sibling();
+                if (next) next->grab_focus();
+                return true;
+            }
+            if (key == GDK_KEY_Delete && close_.get_visible()) {
+                if (auto onClose = onClose_) onClose();
+                return true;
+            }
+            return false;
+        },
+        false);
+    add_controller(keys);
     set_margin_start(sideGap);
     set_margin_end(sideGap);
     set_margin_top(verticalGap);
@@ -41,7 +68,7 @@ TabChip::TabChip(Scheduler& scheduler, CalloutLayer calloutLayer)
     title_.set_margin_end(titleGap);
     close_.add_css_class("zephra-tab-chip-close");
     close_.set_child(*Gtk::make_managed<MaterialIcon>("close", closeGlyphSize));
-    close_.set_tooltip_text(closeTooltip);
+    setTooltipAndLabel(close_, closeTooltip);
     close_.set_focus_on_click(false);
     close_.set_valign(Gtk::Align::CENTER);
     close_.signal_clicked().connect([this] {
@@ -85,6 +112,8 @@ void TabChip::update(std::shared_ptr<TabEntry> entry, bool isActive, bool showCl
     onActivate_ = std::move(onActivate);
     onClose_ = std::move(onClose);
     if (title_.get_text().raw() != entry_->title) title_.set_text(entry_->title);
+    setAccessibleLabel(*this, entry_->title.empty() ? untitledLabel : entry_->title);
+    setAccessibleSelected(*this, isActive);
     if (isActive) {
         content_.add_css_class("zephra-tab-chip-active");
     } else {

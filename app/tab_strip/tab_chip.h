@@ -23,6 +23,8 @@ public:
     static constexpr int minWidth = 120;
     static constexpr int maxWidth = 260;
     static constexpr const char* closeTooltip = "Close tab";
+    // What a screen reader calls a tab whose page has no title yet.
+    static constexpr const char* untitledLabel = "Untitled tab";
 
     // The overlay layer the callout is shown in (above the strip and the web views),
     // looked up when the callout first opens; without one there is no callout.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "app/widgets/accessible.h"
+
 namespace zephra::app {
 
 TabChipRow::TabChipRow(Reorder onReorder) : onReorder_(std::move(onReorder)), drag_(Gtk::GestureDrag::create()) {
@@ -14,6 +16,8 @@ TabChipRow::TabChipRow(Reorder onReorder) : onReorder_(std::move(onReorder)), dr
     drag_->signal_drag_end().connect([this](double, double) { _onDragEnd(); });
     drag_->signal_cancel().connect([this](Gdk::EventSequence*) { _cancelDrag(); });
     add_controller(drag_);
+    setAccessibleRole(*this, GTK_ACCESSIBLE_ROLE_TAB_LIST);
+    setAccessibleLabel(*this, "Tabs");
 }
 
 TabChipRow::~TabChipRow() {

@@ -11,6 +11,7 @@
 #include "app/tab_strip/tab_strip_drag_region.h"
 #include "app/widgets/material_icon.h"
 #include "app/tab_strip/window_controls.h"
+#include "app/widgets/accessible.h"
 
 namespace zephra::app {
 namespace {
@@ -36,7 +37,7 @@ protected:
 void makeTonalIconButton(Gtk::Button& button, const char* icon, const char* tooltip) {
     button.add_css_class("zephra-tonal-icon-button");
     button.set_child(*Gtk::make_managed<MaterialIcon>(icon, buttonGlyphSize));
-    button.set_tooltip_text(tooltip);
+    setTooltipAndLabel(button, tooltip);
     button.set_focus_on_click(false);
     button.set_valign(Gtk::Align::CENTER);
 }

@@ -69,6 +69,15 @@ button.zephra-caption-button {
 }
 button.zephra-caption-button:hover { background-color: alpha(@zephra_onSurface, 0.1); }
 button.zephra-caption-button.zephra-caption-close:hover { background-color: #c42b1c; color: #ffffff; }
+
+/* Keyboard focus: a ring in the primary colour on whatever the keys reached. */
+.zephra-tab-chip-holder { border-radius: 10px; }
+.zephra-tab-chip-holder:focus-visible { outline: 2px solid @zephra_primary; outline-offset: 1px; }
+button.zephra-tonal-icon-button:focus-visible, button.zephra-tab-chip-close:focus-visible,
+button.zephra-caption-button:focus-visible, button.zephra-mcp-pill:focus-visible,
+button.zephra-zoom-indicator:focus-visible {
+  outline: 2px solid @zephra_primary; outline-offset: -2px;
+}
 )css";
 }
 

@@ -1,5 +1,6 @@
 #include "app/tab_strip/window_controls.h"
 
+#include "app/widgets/accessible.h"
 #include "app/widgets/material_icon.h"
 
 namespace zephra::app {
@@ -33,7 +34,7 @@ CaptionButton::CaptionButton(const char* label, const char* icon, std::function<
 
 void CaptionButton::setGlyph(const char* label, const char* icon, int iconSize) {
     set_child(*Gtk::make_managed<MaterialIcon>(icon, iconSize));
-    set_tooltip_text(label);
+    setTooltipAndLabel(*this, label);
 }
 
 WindowControls::WindowControls(std::function<void()> onMinimize, std::function<void()> onMaximizeRestore,

@@ -37,6 +37,11 @@ WebViewController* WebViewHost::activeController() const {
     return it == _controllers.end() ? nullptr : it->second;
 }
 
+WebViewController* WebViewHost::controllerFor(const std::string& tabId) const {
+    auto it = _controllers.find(tabId);
+    return it == _controllers.end() ? nullptr : it->second;
+}
+
 Task<void> WebViewHost::goBackActive() {
     auto* controller = activeController();
     if (!controller) co_return;

@@ -43,6 +43,8 @@ public:
 
     // The active tab's view once it reported its creation; null before.
     plugins::web_view::WebViewController* activeController() const;
+    // A tab's view once it reported its creation; null before and for unknown tabs.
+    plugins::web_view::WebViewController* controllerFor(const std::string& tabId) const;
     Task<void> goBackActive();
     // Every tab, background tabs too, to the current home URL.
     Task<void> reloadAllAtBase();

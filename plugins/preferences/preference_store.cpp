@@ -48,6 +48,17 @@ void PreferenceStore::setString(const std::string& key, const std::string& value
     write();
 }
 
+std::optional<nlohmann::ordered_json> PreferenceStore::getValue(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return *it;
+}
+
+void PreferenceStore::setValue(const std::string& key, nlohmann::ordered_json value) {
+    values_[key] = std::move(value);
+    write();
+}
+
 void PreferenceStore::write() const {
     std::error_code ec;
     fs::path target(path_);

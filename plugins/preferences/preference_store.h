@@ -35,6 +35,10 @@ public:
     // PreferenceStoreError when the file cannot be written; the value stays in memory.
     void setString(const std::string& key, const std::string& value);
 
+    // Any JSON value under `key`, for preferences that are more than one text.
+    std::optional<nlohmann::ordered_json> getValue(const std::string& key) const;
+    void setValue(const std::string& key, nlohmann::ordered_json value);
+
 private:
     explicit PreferenceStore(std::string path) : path_(std::move(path)), values_(nlohmann::ordered_json::object()) {}
     void write() const;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "plugins/web_view/page_commands.h"
+
 namespace Gtk {
 class Widget;
 }
@@ -74,6 +76,8 @@ public:
     virtual void showOwnPage(const std::string& html, const std::string& url) = 0;
     // True from showOwnPage until the next navigation starts.
     virtual bool showsOwnPage() const = 0;
+    // Reload, zoom, find and print; null where the view offers none.
+    virtual PageCommands* commands() { return nullptr; }
 };
 
 struct WebViewEvents;

@@ -2,6 +2,9 @@
 
 #include <webkit/webkit.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace zephra::plugins::web_view {
 
 // Only what differs from WebKit's defaults, or what the application relies on, is named;
@@ -12,9 +15,14 @@ WebKitSettings* newPersistentWebViewSettings() {
         // Sign-in flows open their window from script, often after an await.
         "javascript-can-open-windows-automatically", TRUE,
         "media-playback-requires-user-gesture", TRUE,
-        "enable-developer-extras", FALSE,
+        "enable-developer-extras", developerToolsEnabled() ? TRUE : FALSE,
         "zoom-text-only", FALSE,
         nullptr);
+}
+
+bool developerToolsEnabled() {
+    const char* value = std::getenv(developerToolsVariable);
+    return value && std::string(value) == "1";
 }
 
 }  // namespace zephra::plugins::web_view

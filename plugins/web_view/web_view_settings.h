@@ -7,4 +7,9 @@ namespace zephra::plugins::web_view {
 // A new settings object; the caller owns the reference.
 WebKitSettings* newPersistentWebViewSettings();
 
+// The engine's inspector ("Inspect Element") is for developers of the hosted application
+// only: it is on when the program runs with ZEPHRA_DEVELOPER_TOOLS=1 in its environment.
+bool developerToolsEnabled();
+inline constexpr const char* developerToolsVariable = "ZEPHRA_DEVELOPER_TOOLS";
+
 }  // namespace zephra::plugins::web_view

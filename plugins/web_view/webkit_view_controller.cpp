@@ -13,6 +13,8 @@
 #include "plugins/web_view/bridge_shim.h"
 #include "plugins/web_view/bridge_token.h"
 #include "plugins/web_view/console_forwarder.h"
+#include "plugins/web_view/context_menu_policy.h"
+#include "plugins/web_view/file_chooser_portal.h"
 #include "plugins/web_view/load_error_type.h"
 #include "plugins/web_view/run_on_idle.h"
 #include "plugins/web_view/script_dialog_reply.h"
@@ -224,6 +226,7 @@ WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* 
     g_object_unref(settings);
     view_ = WEBKIT_WEB_VIEW(view);
     webkit_web_view_set_zoom_level(view_, 1.0);
+    commands_ = std::make_unique<WebKitPageCommands>(view_);
     g_object_set_data(view, controllerKey, this);
     // Stands in for the floating reference's owner until the application parents the
     // widget; its notification tells when the application has dropped it again.
@@ -262,6 +265,8 @@ void WebKitViewController::connectSignals() {
     gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
     g_signal_connect(input_, "event", G_CALLBACK(WebKitViewSignals::inputEvent), this);
     gtk_widget_add_controller(GTK_WIDGET(view_), input_);
+    applyContextMenuPolicy(view_);
+    routeFileChoosersThroughPortal(view_);
 }
 
 Gtk::Widget* WebKitViewController::managedWidget() {
@@ -300,6 +305,7 @@ void WebKitViewController::teardown() {
     g_signal_handlers_disconnect_by_data(input_, this);  // owned by the view
     g_signal_handlers_disconnect_by_data(contentManager_, this);
     g_object_set_data(view, controllerKey, nullptr);
+    commands_.reset();
     view_ = nullptr;
     g_object_remove_toggle_ref(view, &WebKitViewController::onToggle, this);
     g_object_unref(contentManager_);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plugins/web_view/web_view.h"
+#include "plugins/web_view/webkit_page_commands.h"
 
 typedef struct _GObject GObject;
 typedef struct _GtkEventController GtkEventController;
@@ -41,6 +42,7 @@ public:
     void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) override;
     void showOwnPage(const std::string& html, const std::string& url) override;
     bool showsOwnPage() const override { return ownPage_; }
+    PageCommands* commands() override { return commands_.get(); }
 
 private:
     // `opener` is the view whose page asked for this window, or null.
@@ -70,6 +72,7 @@ private:
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GtkEventController* input_ = nullptr;  // owned by the view
+    std::unique_ptr<WebKitPageCommands> commands_;
     // Idle callbacks and completions check this before touching the controller.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool released_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtkmm/init.h>
 
+#include "plugins/web_view/spell_checking.h"
 #include "plugins/web_view/webkit_view_controller.h"
 
 namespace zephra::plugins::web_view {
@@ -19,6 +20,7 @@ public:
 std::unique_ptr<WebViewFacility> createWebKitWebViewFacility() {
     // Views are handed out as gtkmm widgets; harmless when Gtk::Application did it already.
     Gtk::init_gtkmm_internals();
+    enableSpellChecking();
     return std::make_unique<WebKitWebViewFacility>();
 }
 

@@ -60,7 +60,7 @@ TEST(AppMenuTest, TheApplicationAndThePopUpCarryTheSameMenu) {
     int serverDialogs = 0;
     std::optional<AppMenu> menu;
     int quits = 0;
-    menu.emplace(AppMenuActions{[&] { ++serverDialogs; }, nullptr, [&] { ++quits; }});
+    menu.emplace(AppMenuActions{[&] { ++serverDialogs; }, nullptr, [&] { ++quits; }, {}});
 
     auto popup = menu->popupModel();
     ASSERT_EQ(popup->get_n_items(), 1);

@@ -1,4 +1,4 @@
-#include "host/host_channels.h"
+#include "host/core/host_channels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/window_lifecycle.h"
+#include "host/core/window_lifecycle.h"
 
 #include <gtest/gtest.h>
 

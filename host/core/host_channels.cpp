@@ -1,7 +1,7 @@
-#include "host/host_channels.h"
+#include "host/core/host_channels.h"
 
 #include "channel/engine_context.h"
-#include "host/badge_icon.h"
+#include "host/core/badge_label.h"
 
 namespace zephra::host {
 

@@ -1,6 +1,4 @@
-#include "host/title_bar_theme.h"
-
-#include <glib.h>
+#include "host/core/title_bar_theme.h"
 
 #include <algorithm>
 #include <string>
@@ -11,11 +9,19 @@ namespace {
 bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 bool isSeparator(char c) { return c == ',' || c == '/' || isTrimmed(c); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Plain ASCII on purpose: the same on every platform and locale.
+int hexDigitValue(char c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::optional<Rgb> parseHex(std::string_view hex) {
     int digits[6];
     for (std::size_t i = 0; i < hex.size(); ++i) {
-        digits[i] = g_ascii_xdigit_value(hex[i]);
+        digits[i] = hexDigitValue(hex[i]);
         if (digits[i] < 0) return std::nullopt;
     }
     auto channel = [&](int i) {
@@ -26,7 +32,7 @@ std::optional<Rgb> parseHex(std::string_view hex) {
 
 std::optional<Rgb> parseRgbFunction(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), g_ascii_tolower);
+    std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
     const auto open = text.find('(');
     if (open == std::string_view::npos || lower.rfind("rgb", 0) != 0) return std::nullopt;
     auto inner = text.substr(open + 1);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "channel/method_channel.h"
-#include "host/host_window.h"
+#include "host/core/host_window.h"
 
 namespace zephra::host {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/title_bar_theme.h"
+#include "host/core/title_bar_theme.h"
 
 namespace zephra::host {
 

@@ -1,0 +1,33 @@
+#pragma once
+// The zoom level of each origin: every tab showing a page of that origin uses it, and the
+// preference store keeps it across restarts. Levels at 100 % are not stored.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/support/observable.h"
+#include "plugins/preferences/preference_store.h"
+
+namespace zephra::app {
+
+inline constexpr const char* pageZoomKey = "zephra.page_zoom";
+
+class PageZoom : public Observable {
+public:
+    // `prefs` may be null: levels then last for the run. Unreadable entries are skipped.
+    explicit PageZoom(std::shared_ptr<plugins::PreferenceStore> prefs);
+
+    // The level for the page at `url`; 100 % for a URL without an origin.
+    double levelFor(const std::string& url) const;
+    void zoomIn(const std::string& url);
+    void zoomOut(const std::string& url);
+    void reset(const std::string& url);
+
+private:
+    void set(const std::string& url, double level);
+
+    std::shared_ptr<plugins::PreferenceStore> prefs_;
+    std::map<std::string, double> levels_;  // by origin
+};
+
+}  // namespace zephra::app

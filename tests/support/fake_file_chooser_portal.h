@@ -1,0 +1,37 @@
+#pragma once
+// The desktop's file chooser portal on the private test bus: OpenFile answers with its
+// request object at once, then that object's Response signal carries the file the test
+// chose, as a user picking it in the desktop's chooser would.
+#include <gio/gio.h>
+
+#include <string>
+#include <vector>
+
+namespace zephra::testing {
+
+class FakeFileChooserPortal {
+public:
+    // `chosenPath` is answered to every OpenFile; empty answers "cancelled".
+    explicit FakeFileChooserPortal(std::string chosenPath);
+    ~FakeFileChooserPortal();
+    bool owned() const { return owned_; }
+
+    struct Call {
+        std::string parentWindow, title;
+        bool multiple = false;
+        std::string requestPath;
+    };
+    const std::vector<Call>& calls() const { return calls_; }
+
+private:
+    static void onMethodCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+                             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
+    GDBusConnection* bus_ = nullptr;
+    GDBusNodeInfo* introspection_ = nullptr;
+    guint registration_ = 0, ownership_ = 0;
+    bool owned_ = false;
+    std::string chosenPath_;
+    std::vector<Call> calls_;
+};
+
+}  // namespace zephra::testing
