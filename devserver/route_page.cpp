@@ -18,7 +18,7 @@ namespace zephra::devserver {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> fixedPages{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> fixedPages{{
     {"/specs", "specs.html"},
     {"/console", "console.html"},
     {"/settings/integrations", "settings_integrations.html"},
@@ -27,6 +27,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> fixedPag
     {"/popup-child", "popup_child.html"},
     {"/frames", "frames.html"},
     {"/frame-probe", "frame_probe.html"},
+    {"/load", "load.html"},
     {"/reading", "reading.html"},
     {"/upload", "upload.html"},
 }};

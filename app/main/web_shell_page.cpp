@@ -9,6 +9,7 @@
 #include "app/main/page_shortcuts.h"
 #include "app/main/shortcut_list.h"
 #include "app/main/shortcuts_window.h"
+#include "app/theme/application_theme.h"
 #include "app/mcp/mcp_pill.h"
 #include "app/updater/appcast_url.h"
 
@@ -80,6 +81,10 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
     hooks.onDownload = [this](DownloadRequest& request) { downloads_->take(request); };
     hooks.onLoadStart = [this](const std::string& tabId) { questions_->pageChanged(tabId); };
+    problemPages_ = std::make_unique<TabProblemPages>(services_.scheduler, [this] {
+        return problemPageColorsOf(buildApplicationTheme(theme_, brightnessOf(theme_.mode())));
+    });
+    hooks.problemPages = problemPages_.get();
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     auto* pageArea = Gtk::make_managed<Gtk::Overlay>();

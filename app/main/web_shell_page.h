@@ -26,6 +26,7 @@
 #include "app/support/scheduler.h"
 #include "app/tab_strip/tab_strip.h"
 #include "app/tabs/tabs_controller.h"
+#include "app/tabs/tab_problem_pages.h"
 #include "app/tabs/webview_host.h"
 #include "app/theme/native_theme_channel.h"
 #include "app/theme/theme_controller.h"
@@ -104,6 +105,7 @@ private:
     WebViewHost* webViewHost_ = nullptr;
     std::unique_ptr<PageQuestions> questions_;
     std::unique_ptr<Downloads> downloads_;
+    std::unique_ptr<TabProblemPages> problemPages_;
     std::unique_ptr<AppMenuPopup> appMenu_;
     std::unique_ptr<PageTools> tools_;
     Observable::ListenerId configListener_ = 0;

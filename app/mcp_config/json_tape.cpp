@@ -145,7 +145,11 @@ std::optional<JsonTape> JsonTape::parse(std::string_view text, Syntax syntax) {
 }
 
 int JsonTape::build(std::string_view text, Syntax syntax) {
-    buffer_.assign(text);
+    // The reader's 16-byte loads may reach past the text's end, within its last aligned
+    // block: that block has to belong to the buffer.
+    buffer_.clear();
+    buffer_.reserve(text.size() + 16);
+    buffer_.append(text);
     nodes_.clear();
     nodes_.reserve(text.size() / 16);
     TapeBuilder builder(buffer_.data(), nodes_);

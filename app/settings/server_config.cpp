@@ -1,6 +1,7 @@
 #include "app/settings/server_config.h"
 
 #include <regex>
+#include <utility>
 
 #include "app/settings/build_settings.h"
 #include "app/support/debug_log.h"
@@ -30,8 +31,12 @@ Task<void> ServerConfig::update(std::string value) {
     if (!prefs_) co_return;
     try {
         prefs_->setString(serverBaseUrlKey, next);
-    } catch (const std::exception&) {
-        // Swallowed: the running process keeps the new value.
+    } catch (const std::exception& failure) {
+        // The running process keeps the new value; saying so every time would only repeat it.
+        if (!std::exchange(writeFailureLogged_, true)) {
+            debugLog(std::string("[settings] cannot save the server base URL (") + failure.what() +
+                     "); it holds until the program ends");
+        }
     }
 }
 

@@ -36,6 +36,7 @@ public:
 private:
     std::string baseUrl_;
     std::shared_ptr<plugins::PreferenceStore> prefs_;
+    bool writeFailureLogged_ = false;
 };
 
 // The "[settings] " mend for a store that cannot be read: start at the production server

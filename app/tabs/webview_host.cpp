@@ -128,8 +128,9 @@ void WebViewHost::_onTabsChanged() {
         std::erase_if(*byTab, [&](const std::string& id) { return !current.count(id); });
     }
     // Told once the views are gone, so nothing that follows can reach them.
-    if (hooks_.onTabRemoved) {
-        for (const auto& id : removed) hooks_.onTabRemoved(id);
+    for (const auto& id : removed) {
+        if (hooks_.problemPages) hooks_.problemPages->tabClosed(id);
+        if (hooks_.onTabRemoved) hooks_.onTabRemoved(id);
     }
     _build();
 }
@@ -249,6 +250,7 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
             restoring_.erase(restore);
             c.evaluateJavaScript(script, [](std::optional<std::string>) {});
         }
+        if (hooks_.problemPages) hooks_.problemPages->loadStopped(id, c);
         applyUrlToTab(tabs_, id, url);
         _refreshCanGoBack(id, &c).detach();
     };
@@ -257,7 +259,13 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
         _refreshCanGoBack(id, &c).detach();
     };
     events.onTitleChanged = [this, id](WebViewController&, const std::string& title) { applyTitleToTab(tabs_, id, title); };
-    events.onLoadError = [this](WebViewController& c, const LoadError& e) { _diagnostics.onReceivedError(c, e); };
+    events.onLoadError = [this, id](WebViewController& c, const LoadError& e) {
+        _diagnostics.onReceivedError(c, e);
+        if (hooks_.problemPages) hooks_.problemPages->loadFailed(id, c, e);
+    };
+    events.onWebProcessTerminated = [this, id](WebViewController& c, ProcessEnd end) {
+        if (hooks_.problemPages) hooks_.problemPages->processEnded(id, c, end);
+    };
     events.onHttpError = [this](WebViewController& c, const HttpError& e) { _diagnostics.onReceivedHttpError(c, e); };
     events.onConsoleMessage = [this](WebViewController& c, const ConsoleMessage& m) { _diagnostics.onConsoleMessage(c, m); };
     events.onCreateWindow = [this, id](WebViewController& c, CreateWindowRequest& request) {

@@ -14,6 +14,7 @@
 #include "app/tabs/memory_pressure_watch.h"
 #include "app/tabs/tab_notice_bar.h"
 #include "app/tabs/tab_usage.h"
+#include "app/tabs/tab_problem_pages.h"
 #include "app/tabs/tabs_controller.h"
 #include "plugins/web_view/web_view.h"
 
@@ -44,6 +45,8 @@ public:
         std::function<void(plugins::web_view::DownloadRequest&)> onDownload;
         // A tab starts loading a document.
         std::function<void(const std::string& tabId)> onLoadStart;
+        // Shows the offline and crashed pages; none keeps the engine's own.
+        TabProblemPages* problemPages = nullptr;
     };
 
     WebViewHost(TabsController& tabs, plugins::web_view::WebViewFacility& facility, const WebViewDiagnostics& diagnostics,

@@ -30,6 +30,9 @@ struct LoadError {
     std::string description;  // WebKit's message
 };
 
+// Why a view's web process went away.
+enum class ProcessEnd { crashed, exceededMemory, terminated };
+
 struct HttpError {
     std::string url;
     bool mainFrame = true;
@@ -69,6 +72,11 @@ public:
     // results, and undefined arrives as null.
     virtual void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) = 0;
 
+    // Shows a document of the application's own in place of the page at `url`, which stays
+    // the view's address. Called from onLoadError, it also replaces the engine's error page.
+    virtual void showOwnPage(const std::string& html, const std::string& url) = 0;
+    // True from showOwnPage until the next navigation starts.
+    virtual bool showsOwnPage() const = 0;
     // Reload, zoom, find and print; null where the view offers none.
     virtual PageCommands* commands() { return nullptr; }
 
@@ -145,6 +153,8 @@ struct WebViewEvents {
     // Answers whether the request was taken care of.
     std::function<bool(WebViewController&, CreateWindowRequest&)> onCreateWindow;
     std::function<void(WebViewController&)> onCloseWindow;
+    // The view's web process ended; every view of a shared process hears it.
+    std::function<void(WebViewController&, ProcessEnd)> onWebProcessTerminated;
     // Answers whether the application shows the question itself and answers it later;
     // false leaves it to the engine's own dialog.
     std::function<bool(WebViewController&, ScriptDialog&)> onScriptDialog;

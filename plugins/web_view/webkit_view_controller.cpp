@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "plugins/web_view/bridge_message.h"
 #include "plugins/web_view/bridge_reply.h"
@@ -83,7 +84,10 @@ struct WebKitViewSignals {
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
         auto* controller = static_cast<WebKitViewController*>(self);
         std::string url = text(webkit_web_view_get_uri(view));
-        if (event == WEBKIT_LOAD_STARTED) controller->deliver(controller->events_.onLoadStart, url);
+        if (event == WEBKIT_LOAD_STARTED) {
+            if (!std::exchange(controller->ownPageStarting_, false)) controller->ownPage_ = false;
+            controller->deliver(controller->events_.onLoadStart, url);
+        }
         if (event == WEBKIT_LOAD_FINISHED) controller->deliver(controller->events_.onLoadStop, url);
     }
 
@@ -104,8 +108,18 @@ struct WebKitViewSignals {
         if (isCancellation(error)) return FALSE;
         auto* controller = static_cast<WebKitViewController*>(self);
         LoadError failure{text(failingUri), true, loadErrorTypeName(error), error ? text(error->message) : ""};
+        controller->ownPageDuringFailure_ = false;
         controller->deliver(controller->events_.onLoadError, failure);
-        return FALSE;
+        // TRUE keeps WebKit's error page away once the application has shown its own.
+        return std::exchange(controller->ownPageDuringFailure_, false);
+    }
+
+    static void webProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+        auto* controller = static_cast<WebKitViewController*>(self);
+        ProcessEnd end = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? ProcessEnd::exceededMemory
+                         : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? ProcessEnd::terminated
+                                                                          : ProcessEnd::crashed;
+        controller->deliver(controller->events_.onWebProcessTerminated, end);
     }
 
     // Main-frame HTTP errors are seen here, before the body loads; frames and
@@ -310,6 +324,7 @@ void WebKitViewController::connectSignals() {
     g_signal_connect(view_, "script-dialog", G_CALLBACK(WebKitViewSignals::scriptDialog), this);
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(WebKitViewSignals::responsivenessChanged),
                      this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(WebKitViewSignals::webProcessTerminated), this);
     input_ = gtk_event_controller_legacy_new();
     gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
     g_signal_connect(input_, "event", G_CALLBACK(WebKitViewSignals::inputEvent), this);
@@ -477,6 +492,13 @@ void WebKitViewController::loadUrl(const std::string& url) {
     if (!view_) return;
     loadRequested_ = true;
     webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void WebKitViewController::showOwnPage(const std::string& html, const std::string& url) {
+    if (!view_) return;
+    ownPage_ = ownPageStarting_ = ownPageDuringFailure_ = true;
+    loadRequested_ = true;
+    webkit_web_view_load_alternate_html(view_, html.c_str(), url.c_str(), nullptr);
 }
 
 void WebKitViewController::goBack() {

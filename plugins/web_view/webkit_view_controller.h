@@ -42,6 +42,8 @@ public:
     std::string title() const override;
     void setBridgeHandler(const std::string& serverBaseUrl, BridgeHandler handler) override;
     void evaluateJavaScript(const std::string& script, std::function<void(std::optional<std::string>)> done) override;
+    void showOwnPage(const std::string& html, const std::string& url) override;
+    bool showsOwnPage() const override { return ownPage_; }
     PageCommands* commands() override { return commands_.get(); }
     bool responsive() const override;
     void terminateWebProcess() override;
@@ -84,6 +86,9 @@ private:
     bool released_ = false;
     bool teardownScheduled_ = false;
     bool loadRequested_ = false;
+    bool ownPage_ = false;          // an own page is shown or on its way
+    bool ownPageStarting_ = false;  // its load has not started yet
+    bool ownPageDuringFailure_ = false;
     std::uint64_t inputCount_ = 0;  // presses seen in the view
     const bool related_;             // opened for a page, as its window
     std::vector<std::pair<std::weak_ptr<bool>, WebKitViewController*>> relatedViews_;

@@ -257,6 +257,7 @@ TEST_F(DevServerTest, PagesCarryWhatTheClientLooksFor) {
         {"/bench", {"page: 'bench'", "performance.now()"}},
         {"/popup-child", {"page: 'popup-child'", "window.close()"}},
         {"/frames", {"<iframe", "'/frame-probe'"}},
+        {"/load", {"<title>Load</title>", "callHandler(handler"}},
         {"/frame-probe", {"page: 'frame-probe'", "messageHandlers"}},
         {"/assets/app.js", {"zephraDesktop", "callHandler", "'setTheme'", "prefers-color-scheme"}},
     };

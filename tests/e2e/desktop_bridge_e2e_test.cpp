@@ -136,7 +136,8 @@ TEST_F(DesktopBridgeTest, FrameOfAnotherOriginIsRefused) {
     LauncherEntryListener launcher;
     DevServer other;
     other.start(0);
-    seedBaseUrl(baseVia(server, "/frames?src=" + uriEscape(other.baseUrl() + "/frame-probe")));
+    // The page marks the end with a count of its own: the refused calls came before it.
+    seedBaseUrl(baseVia(server, "/frames?badge=2&src=" + uriEscape(other.baseUrl() + "/frame-probe")));
     startClient();
     const auto report = awaitResult(other, [](const Json& r) { return r.value("page", "") == "frame-probe"; });
     ASSERT_TRUE(report) << "the frame posted nothing";
@@ -146,6 +147,7 @@ TEST_F(DesktopBridgeTest, FrameOfAnotherOriginIsRefused) {
     EXPECT_EQ(direct.value("ok", true), false) << report->dump();
     // Refused for want of the token, without naming the server the client is set up for.
     EXPECT_EQ(direct.value("error", ""), "bridge calls are accepted only through the page's own bridge") << report->dump();
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return lastShown(launcher) == 2; })) << describe(shownCounts(launcher));
     for (const auto& u : launcher.updates()) EXPECT_NE(u.count, 5);
 }
 

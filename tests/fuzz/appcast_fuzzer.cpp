@@ -1,4 +1,6 @@
 // libFuzzer entry over the release feed parser and the choice of an update from it.
+// fuzz-sources: plugins/updater/appcast.cpp plugins/updater/version_compare.cpp
+// fuzz-packages: glib-2.0
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

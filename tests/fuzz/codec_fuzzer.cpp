@@ -1,4 +1,6 @@
 // libFuzzer entry over every decoder of the channel codec.
+// fuzz-sources: channel/method_codec.cpp channel/value.cpp channel/utf8.cpp
+// fuzz-packages: glib-2.0
 #include <cstddef>
 #include <cstdint>
 

@@ -37,10 +37,18 @@ public:
     void evaluateJavaScript(const std::string&, std::function<void(std::optional<std::string>)> done) override { done(std::nullopt); }
     int terminations = 0;
     void terminateWebProcess() override { ++terminations; }
+    std::vector<std::pair<std::string, std::string>> ownPages;  // html and address of each own page shown
+    bool ownPage = false;
+    void showOwnPage(const std::string& html, const std::string& url) override {
+        ownPages.emplace_back(html, url);
+        ownPage = true;
+    }
+    bool showsOwnPage() const override { return ownPage; }
 
     // As the page would report them.
     void finishLoad(const std::string& url) {
         currentUrl = url;
+        ownPage = false;
         if (events.onLoadStart) events.onLoadStart(*this, url);
         if (events.onLoadStop) events.onLoadStop(*this, url);
     }

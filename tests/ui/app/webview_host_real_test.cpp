@@ -60,17 +60,44 @@ struct RealHost : ::testing::Test {
     int loadStops() const { return countLines("[wv] loadStop: "); }
 };
 
+// Asks every tab's view for the mark its document carries. A script sent after a load
+// request reaches the page's process after that request, so once every view has answered,
+// any load the switches started has reported its start.
+std::vector<std::string> documentMarks(WebViewHost& host, TabsController& tabs) {
+    std::vector<std::string> marks;
+    std::size_t answered = 0;
+    const auto ids = tabs.tabs();
+    for (const auto& tab : ids) {
+        tabs.activate(tab->id);
+        auto* view = host.activeController();
+        if (!view) return {};
+        marks.emplace_back();
+        view->evaluateJavaScript("String(window.testMark)", [&marks, &answered, at = marks.size() - 1](auto json) {
+            marks[at] = json.value_or("no answer");
+            ++answered;
+        });
+    }
+    pumpUntil([&] { return answered == ids.size(); });
+    return marks;
+}
+
 TEST_F(RealHost, SwitchingAndReorderingReloadNothing) {
+    for (const auto& tab : tabs->tabs()) {
+        tabs->activate(tab->id);
+        bool marked = false;
+        host->activeController()->evaluateJavaScript("window.testMark = '" + tab->id + "'", [&](auto) { marked = true; });
+        ASSERT_TRUE(pumpUntil([&] { return marked; }));
+    }
     const int starts = countLines("[wv] loadStart: ");
     const auto requests = server.requests().size();
-    for (const char* id : {"tab-0", "tab-1", "tab-2", "tab-0"}) {
-        tabs->activate(id);
-        pumpUntil([] { return false; }, std::chrono::milliseconds(200));
-    }
+    for (const char* id : {"tab-0", "tab-1", "tab-2", "tab-0"}) tabs->activate(id);
     tabs->reorder(0, 3);
-    pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+
+    // Every document is the one marked before, and no load started since.
+    EXPECT_EQ(documentMarks(*host, *tabs), (std::vector<std::string>{"\"tab-1\"", "\"tab-2\"", "\"tab-0\""}));
     EXPECT_EQ(countLines("[wv] loadStart: "), starts);
     EXPECT_EQ(server.requests().size(), requests);
+    tabs->activate("tab-0");
     EXPECT_EQ(host->activeController()->url(), server.url("/a"));
 }
 
@@ -81,8 +108,9 @@ TEST_F(RealHost, SameDocumentNavigationUpdatesTheTabOnce) {
     auto* view = host->activeController();
     bool done = false;
     view->evaluateJavaScript("history.replaceState({}, '', location.pathname); 1", [&](auto) { done = true; });
+    // The page's process reports the navigation before the script's answer, so by now it
+    // has reached the tab model.
     ASSERT_TRUE(pumpUntil([&] { return done; }));
-    pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(thirdTabUrls, (std::vector<std::string>{server.url("/c"), server.url("/c/next")}));
 }
 

@@ -2,7 +2,10 @@
 // run it under another user.
 //   mcp_config_helper install|remove HOME SERVER_BASE TOKEN   once; exit 0, 2 (needs
 //                                                             confirmation) or 3 (raised)
-//   mcp_config_helper churn HOME SERVER_BASE TOKEN            install and remove until killed
+//   mcp_config_helper churn HOME SERVER_BASE TOKEN            install and remove until killed;
+//                                                             "writing" on stdout as each file
+//                                                             write begins, so a test can kill
+//                                                             it inside one
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -13,6 +16,25 @@
 
 using namespace zephra::app::mcp;
 
+namespace {
+
+class AnnouncingFs final : public ConfigFs {
+public:
+    bool exists(const std::string& path) override { return local_.exists(path); }
+    std::string readText(const std::string& path) override { return local_.readText(path); }
+    void replaceText(const std::string& path, std::string_view text, mode_t newFileMode) override {
+        std::fputs("writing\n", stdout);
+        std::fflush(stdout);
+        local_.replaceText(path, text, newFileMode);
+    }
+    void createDirectories(const std::string& path) override { local_.createDirectories(path); }
+
+private:
+    LocalConfigFs local_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s install|remove|churn HOME SERVER_BASE TOKEN\n", argv[0]);
@@ -21,7 +43,13 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const std::string serverBase = argv[3];
     const std::string token = argv[4];
-    McpInstaller installer(ConfigEnv::fromLinuxVariables({{"HOME", argv[2]}}), std::make_shared<LocalConfigFs>());
+    std::shared_ptr<ConfigFs> fs;
+    if (mode == "churn") {
+        fs = std::make_shared<AnnouncingFs>();
+    } else {
+        fs = std::make_shared<LocalConfigFs>();
+    }
+    McpInstaller installer(ConfigEnv::fromLinuxVariables({{"HOME", argv[2]}}), fs);
     try {
         if (mode == "churn") {
             while (true) {

@@ -91,12 +91,19 @@ TEST_F(ServerConfigTest, BlankOrUnchangedTextNeitherNotifiesNorWrites) {
     EXPECT_EQ(notified, 1);
 }
 
-TEST_F(ServerConfigTest, FailingWriteIsSwallowedAndTheValueStays) {
+// A store that cannot be written (its folder is a file, which stops root too) keeps the
+// program going with the new values, and says so in the log once.
+TEST_F(ServerConfigTest, FailingWriteKeepsTheValueAndIsLoggedOnce) {
     writeFile(dir.file("blocker"), "");
     auto config = ServerConfig::load(dir.file("blocker/preferences.json")).result();
+    int notified = 0;
+    config->addListener([&] { ++notified; });
     EXPECT_NO_THROW(config->update("https://b.test").result());
-    EXPECT_EQ(config->baseUrl(), "https://b.test");
-    EXPECT_TRUE(log.empty());
+    EXPECT_NO_THROW(config->update("https://c.test").result());
+    EXPECT_EQ(config->baseUrl(), "https://c.test");
+    EXPECT_EQ(notified, 2);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log[0].starts_with("[settings] cannot save the server base URL (")) << log[0];
 }
 
 TEST_F(ServerConfigTest, UnreadableStoreFailsLoadButTheAppStartsAtProduction) {
