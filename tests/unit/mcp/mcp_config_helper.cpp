@@ -21,15 +21,23 @@ namespace {
 class AnnouncingFs final : public ConfigFs {
 public:
     bool exists(const std::string& path) override { return local_.exists(path); }
-    std::string readText(const std::string& path) override { return local_.readText(path); }
-    void replaceText(const std::string& path, std::string_view text, mode_t newFileMode) override {
-        std::fputs("writing\n", stdout);
-        std::fflush(stdout);
-        local_.replaceText(path, text, newFileMode);
+    std::string readText(const std::string& path, FileStamp* stamp) override { return local_.readText(path, stamp); }
+    void replaceText(const std::string& path, std::string_view text, mode_t newFileMode,
+                     const FileExpectation* expected) override {
+        announceWrite();
+        local_.replaceText(path, text, newFileMode, expected);
+    }
+    void replaceTextWithMode(const std::string& path, std::string_view text, mode_t mode) override {
+        announceWrite();
+        local_.replaceTextWithMode(path, text, mode);
     }
     void createDirectories(const std::string& path) override { local_.createDirectories(path); }
 
 private:
+    static void announceWrite() {
+        std::fputs("writing\n", stdout);
+        std::fflush(stdout);
+    }
     LocalConfigFs local_;
 };
 
