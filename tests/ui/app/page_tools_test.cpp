@@ -113,7 +113,7 @@ TEST(PageZoomTest, LevelsBelongToOriginsAndAreStoredBesideTheBaseUrl) {
     TempDir dir;
     const std::string path = dir.file("preferences.json");
     std::ofstream(path) << R"({"zephra.server_base_url":"http://127.0.0.1:8080/","zephra.page_zoom":)"
-                           R"({"https://kept.test:443":1.5,"https://odd.test:443":"big","https://far.test:443":12}})";
+                           R"({"https://kept.test":1.5,"https://odd.test":"big","https://far.test":12}})";
     auto open = [&] { return std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::open(path)); };
     {
         app::PageZoom zoom(open(), plugins::web_view::webOriginOf);
