@@ -76,8 +76,6 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return newWindows_->handle(tabId, opener, request);
     };
     hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
-    // Tabs do not share web processes yet: WebKit runs a related view with the user content
-    // of the view it relates to, so a second tab's bridge calls would arrive as the first's.
     downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
     hooks.onDownload = [this](DownloadRequest& request) { downloads_->take(request); };
     hooks.onLoadStart = [this](const std::string& tabId) { questions_->pageChanged(tabId); };
@@ -85,6 +83,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return problemPageColorsOf(buildApplicationTheme(theme_, brightnessOf(theme_.mode())));
     });
     hooks.problemPages = problemPages_.get();
+    // hooks.sharedProcessOrigin stays unset: WebKit runs a related view with the user content
+    // of the view it relates to, so a second tab's bridge calls would arrive as the first's.
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     auto* pageArea = Gtk::make_managed<Gtk::Overlay>();
