@@ -40,12 +40,6 @@ const BridgeDispatcher::Route* BridgeDispatcher::routeFor(std::string_view name)
     return nullptr;
 }
 
-std::vector<std::string> BridgeDispatcher::handlerNames() {
-    std::vector<std::string> names;
-    for (const Route& route : routes_) names.emplace_back(route.name);
-    return names;
-}
-
 Task<Json> BridgeDispatcher::dispatch(std::string name, Json args, std::string tabId) {
     const Route* route = routeFor(name);
     if (!route) co_return _err("unknown handler: " + name);
@@ -74,12 +68,10 @@ std::string sentValue(const Json& args, const char* key) {
 
 constexpr const char* refusedExternalSchemes[] = {"file", "javascript", "data", "blob"};
 
-bool allowedExternalScheme(const std::string& uri) {
-    gchar* scheme = g_uri_parse_scheme(uri.c_str());
-    const std::string lower = scheme ? asciiLowerCase(scheme) : "";
-    g_free(scheme);
+// `scheme` as GUri gives it: lower case.
+bool allowedExternalScheme(const std::string& scheme) {
     for (const char* refused : refusedExternalSchemes) {
-        if (lower == refused) return false;
+        if (scheme == refused) return false;
     }
     return true;
 }
@@ -198,11 +190,12 @@ Task<Json> BridgeDispatcher::_openExternal(Json args) {
     if (trimmed.empty()) co_return _err("openExternal requires a non-empty \"url\"");
     // A URI reference with a scheme; any scheme goes on to the platform.
     GUri* uri = g_uri_parse(trimmed.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
-    const bool usable = uri && g_uri_get_scheme(uri) && *g_uri_get_scheme(uri);
+    const std::string scheme = uri && g_uri_get_scheme(uri) ? g_uri_get_scheme(uri) : "";
     if (uri) g_uri_unref(uri);
+    const bool usable = !scheme.empty();
     if (!usable) co_return _err("openExternal could not parse \"url\": " + *sent);
     // Opened by type association a local or page-made document runs as a program would.
-    if (!allowedExternalScheme(trimmed)) co_return _err("openExternal: platform refused to launch " + *sent);
+    if (!allowedExternalScheme(scheme)) co_return _err("openExternal: platform refused to launch " + *sent);
     const bool launched = co_await openUrl_(trimmed);
     if (!launched) co_return _err("openExternal: platform refused to launch " + *sent);
     co_return okWith(Json::object());

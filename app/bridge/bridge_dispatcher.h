@@ -29,8 +29,6 @@ public:
 
     Task<Json> dispatch(std::string name, Json args, std::string tabId);
 
-    // The handler names, in registration order, from the routing table.
-    static std::vector<std::string> handlerNames();
 
     McpIndicatorController mcpIndicator;
 

@@ -11,7 +11,8 @@
 namespace zephra::app {
 
 // The bridge's view of the server: its base URL (where the shim goes) and its origin as the
-// engine computes it (what calls must come from). Both are read at every call.
+// engine computes it (what calls must come from). The base URL is read when registering,
+// the origin at every call.
 struct BridgeServer {
     std::function<std::string()> baseUrl;
     std::function<std::optional<std::string>()> origin;

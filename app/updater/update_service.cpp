@@ -5,30 +5,16 @@
 #include "app/support/debug_log.h"
 
 namespace zephra::app {
-namespace {
-
-std::string errorText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
-
 Task<void> UpdateService::initialize() {
-    std::exception_ptr failure;
     try {
         co_await backend.setFeedURL(feedUrl);
         co_await backend.setScheduledCheckInterval(checkIntervalSeconds);
         co_await backend.checkForUpdates(true);
+    } catch (const std::exception& e) {
+        debugLog(std::string("[update] initialize failed: ") + e.what());
     } catch (...) {
-        failure = std::current_exception();
+        debugLog("[update] initialize failed: unknown error");
     }
-    if (failure) debugLog("[update] initialize failed: " + errorText(failure));
 }
 
 Task<void> UpdateService::checkNow() {

@@ -43,18 +43,7 @@ std::optional<std::string> PreferenceStore::getString(const std::string& key) co
     return it->get<std::string>();
 }
 
-void PreferenceStore::setString(const std::string& key, const std::string& value) {
-    // Other parts of the program keep their own keys in the same file: take theirs along.
-    try {
-        auto current = open(path_).values_;
-        for (auto& [name, stored] : values_.items()) current[name] = stored;
-        values_ = std::move(current);
-    } catch (const PreferenceStoreError&) {
-        // An unreadable file is replaced by what this store holds.
-    }
-    values_[key] = value;
-    write();
-}
+void PreferenceStore::setString(const std::string& key, const std::string& value) { put(key, value); }
 
 std::optional<nlohmann::ordered_json> PreferenceStore::getValue(const std::string& key) const {
     auto it = values_.find(key);
@@ -62,7 +51,22 @@ std::optional<nlohmann::ordered_json> PreferenceStore::getValue(const std::strin
     return *it;
 }
 
-void PreferenceStore::setValue(const std::string& key, nlohmann::ordered_json value) {
+void PreferenceStore::setValue(const std::string& key, nlohmann::ordered_json value) { put(key, std::move(value)); }
+
+void PreferenceStore::put(const std::string& key, nlohmann::ordered_json value) {
+    // Other parts of the program keep their own keys in the same file: start from what it
+    // holds now, so that a value read at start never writes over their later changes.
+    changed_.insert(key);
+    try {
+        auto current = open(path_).values_;
+        for (const auto& name : changed_) {
+            auto mine = values_.find(name);
+            if (mine != values_.end()) current[name] = *mine;
+        }
+        values_ = std::move(current);
+    } catch (const PreferenceStoreError&) {
+        // An unreadable file is replaced by what this store holds.
+    }
     values_[key] = std::move(value);
     write();
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -41,10 +42,13 @@ public:
 
 private:
     explicit PreferenceStore(std::string path) : path_(std::move(path)), values_(nlohmann::ordered_json::object()) {}
+    // Stores `key` over the file's current content and the keys this store changed before.
+    void put(const std::string& key, nlohmann::ordered_json value);
     void write() const;
 
     std::string path_;
     nlohmann::ordered_json values_;
+    std::set<std::string> changed_;  // keys this store wrote, kept over the file's values
 };
 
 }  // namespace zephra::plugins

@@ -31,6 +31,25 @@ TEST(PreferenceStore, ReadsWritesAndKeepsOtherKeys) {
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// The application and the update engine each hold a store on the same file: neither may
+// write back the other's keys as they were when it opened.
+TEST(PreferenceStore, TwoStoresOnOneFileKeepEachOthersLaterChanges) {
+    TempDir dir;
+    const auto path = dir.file("preferences.json");
+    writeFile(path, R"({"app": "a1", "engine": "e1"})");
+    auto app = PreferenceStore::open(path);
+    auto engine = PreferenceStore::open(path);
+    engine.setString("engine", "e2");
+    app.setValue("zoom", 1.2);
+    engine.setValue("skipped", "2.0");
+    app.setString("app", "a2");
+    auto file = PreferenceStore::open(path);
+    EXPECT_EQ(file.getString("app"), "a2");
+    EXPECT_EQ(file.getString("engine"), "e2");
+    EXPECT_EQ(file.getValue("zoom"), nlohmann::ordered_json(1.2));
+    EXPECT_EQ(file.getString("skipped"), "2.0");
+}
+
 TEST(PreferenceStore, RefusesWhatItCannotRead) {
     TempDir dir;
     struct Case {
