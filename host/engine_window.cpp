@@ -199,7 +199,6 @@ std::string EngineWindow::taskbarThemeMode() const { return systemTheme_->mode()
 
 void EngineWindow::updateTaskbarBadge(std::int32_t count) {
     badgeOverlay_ = renderBadgeIcon(count);
-    badgeOverlayDescription_ = badgeDescription(count);
     publishLauncherCount(desktopEntryId, count);
     if (tray_) tray_->setOverlay(trayOverlayImage(badgeOverlay_));
 }

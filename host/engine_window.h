@@ -89,7 +89,6 @@ private:
     bool rootSettled_ = false;
     std::optional<PointerPress> lastPress_;
     Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
-    std::string badgeOverlayDescription_;
     plugins::tray::HostTrayIcon* tray_ = nullptr;
 };
 

@@ -9,11 +9,12 @@ namespace zephra::host {
 
 namespace {
 
-constexpr const char* instanceXml =
-    "<node><interface name='ai.zephra.ZephraAI.Instance'>"
-    "<method name='Activate'><arg type='as' name='arguments' direction='in'/>"
-    "<arg type='s' name='activation_token' direction='in'/></method>"
-    "</interface></node>";
+// Built from the names the launching side calls, so the two cannot drift apart.
+std::string instanceXml() {
+    return std::string("<node><interface name='") + instanceInterface + "'><method name='" + instanceActivateMethod +
+           "'><arg type='as' name='arguments' direction='in'/>"
+           "<arg type='s' name='activation_token' direction='in'/></method></interface></node>";
+}
 
 constexpr guint32 doNotQueue = 4;  // DBUS_NAME_FLAG_DO_NOT_QUEUE
 constexpr guint32 primaryOwner = 1, alreadyOwner = 4, exists = 3;
@@ -34,7 +35,7 @@ std::string take(GError* error) {
 }  // namespace
 
 SessionInstanceBus::SessionInstanceBus(LaunchHandler onLaunch)
-    : onLaunch_(std::move(onLaunch)), introspection_(g_dbus_node_info_new_for_xml(instanceXml, nullptr)) {}
+    : onLaunch_(std::move(onLaunch)), introspection_(g_dbus_node_info_new_for_xml(instanceXml().c_str(), nullptr)) {}
 
 SessionInstanceBus::~SessionInstanceBus() {
     release();

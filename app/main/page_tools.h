@@ -39,8 +39,6 @@ public:
 
     // For the strip's trailing slot; owned by whoever parents it.
     ZoomIndicator* zoomIndicator() { return indicator_; }
-    FindBar& findBar() { return *findBar_; }
-    PageZoom& zoom() { return zoom_; }
 
 private:
     plugins::web_view::PageCommands* activeCommands() const;

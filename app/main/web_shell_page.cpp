@@ -42,12 +42,13 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     auto& window = services_.window;
     auto* pill = Gtk::make_managed<McpPill>(_bridgeDispatcher->mcpIndicator, [this] { _openMcpSurface(); });
     auto* trailing = Gtk::make_managed<Gtk::Box>();
+    const auto goBack = [this] {
+        if (webViewHost_) webViewHost_->goBackActive().detach();
+    };
     strip_ = Gtk::make_managed<TabStrip>(TabStripInputs{
         *_tabs,
         trailing,
-        [this] {
-            if (webViewHost_) webViewHost_->goBackActive().detach();
-        },
+        goBack,
         [&window] { window.startDrag().detach(); },
         [&window] { window.minimize().detach(); },
         [&window] { window.maximizeRestore().detach(); },
@@ -91,9 +92,6 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     pageArea->set_child(*webViewHost_);
     append(*pageArea);
     append(*Gtk::make_managed<DownloadsBar>(*downloads_));
-    const auto goBack = [this] {
-        if (webViewHost_) webViewHost_->goBackActive().detach();
-    };
     const auto originOf = [this](const std::string& url) { return services_.webViews.originOf(url); };
     tools_ = std::make_unique<PageTools>(*_tabs, *webViewHost_, *pageArea, config_.preferences(), originOf, goBack);
     trailing->append(*tools_->zoomIndicator());

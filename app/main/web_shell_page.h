@@ -61,10 +61,6 @@ public:
     TabsController& tabs() { return *_tabs; }
     WebViewHost* webViewHost() { return webViewHost_; }
     TabStrip& strip() { return *strip_; }
-    BridgeDispatcher& dispatcher() { return *_bridgeDispatcher; }
-    PageTools& tools() { return *tools_; }
-    LocalNotificationPresenter& notificationPresenter() { return *_notificationPresenter; }
-    Downloads& downloads() { return *downloads_; }
 
 private:
     // The MCP settings of the server, in the active tab (or a new one), window in front.
