@@ -1,5 +1,7 @@
 #include "app/main/page_new_windows.h"
 
+#include <glibmm/main.h>
+
 #include "app/main/sign_in_popup.h"
 #include "app/support/debug_log.h"
 #include "app/support/text.h"
@@ -41,7 +43,11 @@ Task<bool> PageNewWindows::_onCreateWindow(std::string tabId, WebViewController&
         co_return false;
     }
     if (route == NewWindowRoute::authPopup) co_return co_await _showSignInPopup(std::move(tabId), request);
-    tabs_.addTabWithUrl(*request.url);
+    // The engine asks from inside its own create request; a view made related to the opener
+    // there becomes the opener's window, so the tab is added once the request has returned.
+    Glib::signal_idle().connect_once([this, alive = lifetime_.watch(), url = *request.url] {
+        if (alive.alive()) tabs_.addTabWithUrl(url);
+    });
     co_return true;
 }
 

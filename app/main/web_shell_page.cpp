@@ -84,8 +84,11 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return problemPageColorsOf(buildApplicationTheme(theme_, brightnessOf(theme_.mode())));
     });
     hooks.problemPages = problemPages_.get();
-    // hooks.sharedProcessOrigin stays unset: WebKit runs a related view with the user content
-    // of the view it relates to, so a second tab's bridge calls would arrive as the first's.
+    // Tabs of the server share one web process; any other origin keeps a process of its own.
+    hooks.sharedProcessOrigin = [this](const std::string& url) {
+        const auto server = services_.webViews.originOf(config_.baseUrl());
+        return server && services_.webViews.originOf(url) == server ? *server : std::string();
+    };
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
     webViewHost_->set_vexpand(true);
     auto* pageArea = Gtk::make_managed<Gtk::Overlay>();

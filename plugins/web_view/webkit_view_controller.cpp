@@ -257,6 +257,12 @@ Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, Web
     static SharedProcesses shared;
     const std::string& origin = options.sharedProcessOrigin;
     WebKitWebView* partner = origin.empty() ? nullptr : shared.partnerFor(origin);
+    // A view made related to one that is inside its create request becomes that page's
+    // opened window (window.opener set, so no bridge): it gets a process of its own instead.
+    if (partner) {
+        WebKitViewController* partnerController = WebKitViewSignals::controllerOf(partner);
+        if (!partnerController || partnerController->creatingWindow_) partner = nullptr;
+    }
     auto* controller = new WebKitViewController(std::move(events), nullptr, partner);
     if (!origin.empty()) shared.add(origin, controller->view_);
     Gtk::Widget* widget = controller->managedWidget();
@@ -408,7 +414,9 @@ void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
         related->announceCreated(std::nullopt);
         return slot->widget;
     };
+    creatingWindow_ = true;
     const bool handled = guarded("create-window", [&] { return events_.onCreateWindow(*this, request); });
+    creatingWindow_ = false;
     slot->open = false;
     if (!handled || !slot->view) return nullptr;
     WebKitViewController* related = WebKitViewSignals::controllerOf(slot->view);

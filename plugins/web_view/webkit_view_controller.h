@@ -90,6 +90,7 @@ private:
     bool ownPageStarting_ = false;  // its load has not started yet
     bool ownPageDuringFailure_ = false;
     std::uint64_t inputCount_ = 0;  // presses seen in the view
+    bool creatingWindow_ = false;   // inside the engine's create request
     const bool related_;             // opened for a page, as its window
     std::vector<std::pair<std::weak_ptr<bool>, WebKitViewController*>> relatedViews_;
 

@@ -5,6 +5,8 @@
 
 #include <dirent.h>
 
+#include <csignal>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -71,8 +73,7 @@ struct TabProcessesTest : ProgramTest {
     }
 };
 
-// Off until each related view can carry a bridge of its own (see WebShellPage).
-TEST_F(TabProcessesTest, DISABLED_TabsOfTheServerShareOneWebProcess) {
+TEST_F(TabProcessesTest, TabsOfTheServerShareOneWebProcess) {
     seedBaseUrl(base());
     startClient();
     ASSERT_TRUE(awaitLoadStops(base() + "/specs", 1));
@@ -100,6 +101,48 @@ TEST_F(TabProcessesTest, APageOfAnotherOriginGetsItsOwnProcess) {
     window.click(window.size().width / 2, window.size().height / 2);
     ASSERT_TRUE(awaitLoadStops(foreign, 1));
     EXPECT_EQ(awaitWebProcesses(2), 2u);
+}
+
+// Tabs of the server share their process, so killing it takes exactly those tabs down; the
+// tab of another origin keeps its page. Reload on each crash page brings its page back.
+TEST_F(TabProcessesTest, KillingTheSharedProcessCrashesExactlyItsTabsAndReloadBringsEachBack) {
+    DevServer other;
+    other.start(0);
+    const std::string foreign = other.baseUrl() + "/specs";
+    const std::string home = base() + "/playground?open=" + uriEscape(foreign);
+    seedBaseUrl(baseVia(server, "/playground?open=" + uriEscape(foreign)));
+    startClient();
+    ASSERT_TRUE(awaitLoadStops(home, 1));
+    ASSERT_EQ(awaitWebProcesses(1), 1u);
+    const pid_t shared = *webProcessesUnder(client->pid()).begin();
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    const int middleX = window.size().width / 2, middleY = window.size().height / 2;
+    window.click(middleX, middleY);  // tab-1: the other origin's page
+    ASSERT_TRUE(awaitLoadStops(foreign, 1));
+    window.pressKeys({XK_Control_L}, XK_t);  // tab-2: the server's home again
+    ASSERT_TRUE(awaitLoadStops(home, 2));
+    ASSERT_EQ(awaitWebProcesses(2), 2u) << "the second tab of the server did not join its process";
+
+    ::kill(shared, SIGKILL);
+    const std::string crashed = "[wv] the web process of ";
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), crashed) >= 2; }));
+    const std::string log = client->stderrText();
+    EXPECT_EQ(countOf(log, crashed + "tab-0 crashed at " + home + "\n"), 1) << log;
+    EXPECT_EQ(countOf(log, crashed + "tab-2 crashed at " + home + "\n"), 1) << log;
+    EXPECT_EQ(countOf(log, crashed + "tab-1 "), 0) << log;
+    EXPECT_EQ(awaitWebProcesses(1), 1u) << "the other origin's process went too";
+
+    // The crash page's one link is Reload: focus the page, step onto the link, press it.
+    const auto reloadShownTab = [&](int loadsBefore) {
+        window.click(middleX, middleY);
+        window.pressKeys({}, XK_Tab);
+        window.pressKeys({}, XK_Return);
+        return awaitLoadStops(home, loadsBefore + 1);
+    };
+    EXPECT_TRUE(reloadShownTab(2)) << "tab-2";
+    window.pressKeys({XK_Control_L}, XK_Tab);  // round to tab-0
+    EXPECT_TRUE(reloadShownTab(3)) << "tab-0";
 }
 
 struct MemoryPressureTest : TabProcessesTest {

@@ -2,6 +2,9 @@
 // server dialog, with real pointer and key events on the program's own window.
 #include <X11/keysym.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "tests/e2e/program_fixture.h"
 #include "tests/support/program_window.h"
 
@@ -10,6 +13,18 @@ namespace {
 
 constexpr const char* windowTitle = "Zephra AI";
 constexpr int stripMiddle = 24;        // of the 48 px tab strip
+
+// The dialog's scrim darkens every channel; a page that colours the strip changes it too, but
+// not into a darker shade of the same light theme.
+bool darkened(std::optional<std::uint32_t> now, std::optional<std::uint32_t> before) {
+    if (!now || !before) return false;
+    for (int shift : {0, 8, 16}) {
+        const int was = static_cast<int>((*before >> shift) & 0xFF);
+        const int is = static_cast<int>((*now >> shift) & 0xFF);
+        if (is > was - 24) return false;
+    }
+    return true;
+}
 constexpr int windowControlsWidth = 140;  // the caption buttons at the right end of the strip
 constexpr int pillGap = 6;
 
@@ -74,7 +89,7 @@ TEST_F(WebShellTest, NewServerBaseUrlFromTheDialogReloadsEveryTab) {
     const auto stripPixel = [&] { return window.pixelAt(window.size().width / 2, stripMiddle); };
     const auto before = stripPixel();
     window.pressKeys({XK_Control_L}, XK_comma);
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return stripPixel() != before; })) << "no dialog";
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return darkened(stripPixel(), before); })) << "no dialog";
     window.pressKeys({XK_Control_L}, XK_a);
     window.typeText(other.baseUrl() + "/");
     window.pressKeys({}, XK_Return);
