@@ -129,6 +129,7 @@ void WebViewHost::_onTabsChanged() {
     }
     // Told once the views are gone, so nothing that follows can reach them.
     for (const auto& id : removed) {
+        debugLog("[wv] " + id + " closed");
         if (hooks_.problemPages) hooks_.problemPages->tabClosed(id);
         if (hooks_.onTabRemoved) hooks_.onTabRemoved(id);
     }

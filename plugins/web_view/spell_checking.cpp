@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "plugins/web_view/web_view_session.h"
+
 namespace zephra::plugins::web_view {
 
 constexpr const char* fallbackLanguage = "en_US";
@@ -33,7 +35,7 @@ void enableSpellChecking() {
         std::vector<const gchar*> list;
         for (const auto& language : languages) list.push_back(language.c_str());
         list.push_back(nullptr);
-        WebKitWebContext* context = webkit_web_context_get_default();
+        WebKitWebContext* context = sharedWebContext();
         webkit_web_context_set_spell_checking_enabled(context, TRUE);
         webkit_web_context_set_spell_checking_languages(context, list.data());
         return true;

@@ -10,6 +10,14 @@ namespace {
 
 constexpr const char* profileFolder = "zephra-ai";
 
+// One web process holds every tab of the server. Past the conservative share of the limit
+// it drops caches; past the strict share it also collects the garbage of closed pages,
+// which otherwise stays for as long as the process does.
+constexpr unsigned webProcessMemoryLimitMiB = 1024;
+constexpr double conservativeMemoryThreshold = 0.25;
+constexpr double strictMemoryThreshold = 0.4;
+constexpr double memoryPollSeconds = 10;
+
 // Read on every call rather than through GLib's cached copies, which are fixed the first
 // time anything in the process asks.
 std::string userFolder(const char* variable, const char* underHome) {
@@ -41,10 +49,26 @@ WebKitNetworkSession* sharedNetworkSession() {
                                                      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
         // Identity providers sign in through third-party cookies.
         webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
-        webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
         return created;
     }();
     return session;
+}
+
+WebKitWebContext* sharedWebContext() {
+    static WebKitWebContext* context = [] {
+        WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+        webkit_memory_pressure_settings_set_memory_limit(pressure, webProcessMemoryLimitMiB);
+        webkit_memory_pressure_settings_set_conservative_threshold(pressure, conservativeMemoryThreshold);
+        webkit_memory_pressure_settings_set_strict_threshold(pressure, strictMemoryThreshold);
+        // Never ended for its size: a tab's crash page is no way to free memory.
+        webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+        webkit_memory_pressure_settings_set_poll_interval(pressure, memoryPollSeconds);
+        auto* created = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+        webkit_memory_pressure_settings_free(pressure);
+        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+        return created;
+    }();
+    return context;
 }
 
 }  // namespace zephra::plugins::web_view

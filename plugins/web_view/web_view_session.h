@@ -5,6 +5,7 @@
 #include <string>
 
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace zephra::plugins::web_view {
 
@@ -17,5 +18,11 @@ std::string cookieDatabasePath();
 // Created on first use with the folders as they are at that moment; lives as long as the
 // process.
 WebKitNetworkSession* sharedNetworkSession();
+
+// The context of every view: the browser's cache model, and memory-pressure settings low
+// enough to matter. Tabs of one origin share a web process, and a page closed in it leaves
+// memory behind until the engine's memory-pressure handling releases it; with its defaults
+// (a limit as large as the machine's memory) that never happens on a desktop.
+WebKitWebContext* sharedWebContext();
 
 }  // namespace zephra::plugins::web_view

@@ -285,9 +285,9 @@ WebKitViewController::WebKitViewController(WebViewEvents events, WebKitWebView* 
     WebKitWebView* relatedTo = opener ? opener : partner;
     GObject* view = relatedTo ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedTo, "settings", settings,
                                                    "user-content-manager", contentManager_, nullptr))
-                           : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", sharedNetworkSession(),
-                                                   "settings", settings, "user-content-manager", contentManager_,
-                                                   nullptr));
+                           : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedWebContext(),
+                                                   "network-session", sharedNetworkSession(), "settings", settings,
+                                                   "user-content-manager", contentManager_, nullptr));
     g_object_unref(settings);
     view_ = WEBKIT_WEB_VIEW(view);
     webkit_web_view_set_zoom_level(view_, 1.0);

@@ -1,18 +1,14 @@
 // How tabs map onto web processes in the real program: tabs of the server share one, a
-// page of another origin gets its own, and under the desktop's low-memory warning the
+// page of another origin gets its own, killing the shared one takes down exactly its tabs,
+// and under the desktop's low-memory warning the
 // tab left alone longest gives its page up and loads it again when shown.
 #include <X11/keysym.h>
 
-#include <dirent.h>
-
 #include <csignal>
-
-#include <fstream>
-#include <set>
-#include <sstream>
 
 #include "tests/e2e/program_fixture.h"
 #include "tests/support/fake_memory_monitor.h"
+#include "tests/support/process_tree.h"
 #include "tests/support/program_window.h"
 
 namespace zephra::testing {
@@ -25,34 +21,6 @@ int countOf(const std::string& text, const std::string& part) {
     int count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// WebKit's web processes among the descendants of `root` (sandbox helpers in between).
-std::set<pid_t> webProcessesUnder(pid_t root) {
-    std::set<pid_t> found;
-    std::vector<pid_t> pending{root};
-    while (!pending.empty()) {
-        const pid_t pid = pending.back();
-        pending.pop_back();
-        if (readFile("/proc/" + std::to_string(pid) + "/comm").rfind("WebKitWebProces", 0) == 0) found.insert(pid);
-        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-        DIR* dir = opendir(tasks.c_str());
-        if (!dir) continue;
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            std::istringstream children(readFile(tasks + "/" + entry->d_name + "/children"));
-            for (pid_t child; children >> child;) pending.push_back(child);
-        }
-        closedir(dir);
-    }
-    return found;
 }
 
 struct TabProcessesTest : ProgramTest {
