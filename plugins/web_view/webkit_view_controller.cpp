@@ -509,11 +509,23 @@ void WebKitViewController::showOwnPage(const std::string& html, const std::strin
     webkit_web_view_load_alternate_html(view_, html.c_str(), url.c_str(), nullptr);
 }
 
-void WebKitViewController::goBack() {
-    if (view_) webkit_web_view_go_back(view_);
+// While an own page stands in for a page, the entries of that address just behind it are
+// the page itself, not somewhere to go back to.
+WebKitBackForwardListItem* WebKitViewController::backTarget() const {
+    if (!view_) return nullptr;
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view_);
+    const std::string current = url();
+    for (int step = -1;; --step) {
+        WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(list, step);
+        if (!item || !ownPage_ || text(webkit_back_forward_list_item_get_uri(item)) != current) return item;
+    }
 }
 
-bool WebKitViewController::canGoBack() const { return view_ && webkit_web_view_can_go_back(view_); }
+void WebKitViewController::goBack() {
+    if (WebKitBackForwardListItem* target = backTarget()) webkit_web_view_go_to_back_forward_list_item(view_, target);
+}
+
+bool WebKitViewController::canGoBack() const { return backTarget() != nullptr; }
 
 std::string WebKitViewController::url() const { return view_ ? text(webkit_web_view_get_uri(view_)) : ""; }
 

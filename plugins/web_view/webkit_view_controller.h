@@ -19,6 +19,7 @@
 typedef struct _GObject GObject;
 typedef struct _GtkEventController GtkEventController;
 typedef struct _JSCValue JSCValue;
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
@@ -49,6 +50,7 @@ public:
     void terminateWebProcess() override;
 
 private:
+    WebKitBackForwardListItem* backTarget() const;
     // `opener` is the view whose page asked for this window, or null; `partner` a view
     // whose web process a new page shares, or null.
     WebKitViewController(WebViewEvents events, WebKitWebView* opener, WebKitWebView* partner = nullptr);

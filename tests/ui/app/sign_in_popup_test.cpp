@@ -120,7 +120,9 @@ TEST_F(SignInPopupTest, ThePopupClosesWithItsOpenerTab) {
 TEST_F(SignInPopupTest, WebAddressesBecomeActiveTabsAndOtherWindowsOpenNothing) {
     auto page = request("https://app.zephra.test/specs/42");
     EXPECT_TRUE(windows->handle("tab-1", opener, page));
-    ASSERT_EQ(tabs.tabs().size(), 2u);
+    // Added once the engine's create request has returned.
+    EXPECT_EQ(tabs.tabs().size(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return tabs.tabs().size() == 2u; }));
     EXPECT_EQ(tabs.activeTab()->url, "https://app.zephra.test/specs/42");
     EXPECT_EQ(relatedViews, 0);
 
@@ -135,7 +137,7 @@ TEST_F(SignInPopupTest, WebAddressesBecomeActiveTabsAndOtherWindowsOpenNothing) 
     sameGesture.userGesture = twice.userGesture;
     EXPECT_FALSE(windows->handle("tab-1", opener, sameGesture));
 
-    EXPECT_EQ(tabs.tabs().size(), 3u);
+    EXPECT_TRUE(pumpUntil([&] { return tabs.tabs().size() == 3u; }));
     EXPECT_EQ(relatedViews, 0);
     EXPECT_FALSE(popup());
     EXPECT_EQ(log, (std::vector<std::string>{

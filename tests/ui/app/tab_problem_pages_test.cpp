@@ -69,6 +69,7 @@ struct ProblemPagesTest : ::testing::Test {
 
     void open(const std::string& url) {
         server.page("/a", "<title>A</title><p id=content>a</p>");
+        server.page("/b", "<title>B</title><p id=content>b</p>");
         tabs = std::make_unique<TabsController>([url] { return url; });
         facility = plugins::web_view::createWebKitWebViewFacility();
         // Probes never answer: recovery is the e2e tests' part.
@@ -123,6 +124,7 @@ TEST_F(ProblemPagesTest, KilledWebProcessShowsTheCrashedPageAndReloadBringsThePa
     EXPECT_EQ(tab().url, server.url("/a"));
     EXPECT_EQ(evaluate("document.querySelector('a.button').href"), "\"" + server.url("/a") + "\"");
     EXPECT_EQ(evaluate("document.getElementById('content')"), "null");
+    EXPECT_FALSE(host->activeController()->canGoBack()) << "behind the crash page is only the page it stands for";
 
     const auto requests = server.requests().size();
     evaluate("document.querySelector('a.button').click(), 1");
@@ -130,6 +132,19 @@ TEST_F(ProblemPagesTest, KilledWebProcessShowsTheCrashedPageAndReloadBringsThePa
     EXPECT_EQ(evaluate("document.getElementById('content').textContent"), "\"a\"");
     EXPECT_GT(server.requests().size(), requests);
     EXPECT_FALSE(host->activeController()->showsOwnPage());
+}
+
+TEST_F(ProblemPagesTest, BackFromTheCrashedPageGoesToThePageBeforeTheOneThatCrashed) {
+    open(server.url("/a"));
+    ASSERT_TRUE(pumpUntil([&] { return tab().title == "A"; }));
+    host->activeController()->loadUrl(server.url("/b"));
+    ASSERT_TRUE(pumpUntil([&] { return tab().title == "B"; })) << tab().title;
+    for (pid_t pid : webProcesses()) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(pumpUntil([&] { return tab().title == "This page crashed"; })) << tab().title;
+
+    ASSERT_TRUE(host->activeController()->canGoBack());
+    host->activeController()->goBack();
+    EXPECT_TRUE(pumpUntil([&] { return tab().title == "A"; })) << tab().title;
 }
 
 // Page texts and addresses are data, never markup.
