@@ -62,7 +62,9 @@ Task<bool> PageNewWindows::_showSignInPopup(std::string tabId, CreateWindowReque
     Gtk::manage(content);
     popups_[tabId].push_back(popup);
     auto alive = lifetime_.watch();
-    const bool closed = co_await Callback<bool>([this, popup, content](std::function<void(bool)> done) {
+    // A named awaitable, not a temporary in the co_await: GCC 12 destroys such a temporary's
+    // captures a second time when the frame goes, which freed `popup` under its last owner.
+    Callback<bool> popupClosed([this, popup, content](std::function<void(bool)> done) {
         popup->route = dialogs_.showModal(
             *content,
             [popup, done] {
@@ -77,6 +79,7 @@ Task<bool> PageNewWindows::_showSignInPopup(std::string tabId, CreateWindowReque
         }
         content->focusView();
     });
+    const bool closed = co_await popupClosed;
     if (alive.alive()) {
         auto it = popups_.find(tabId);
         if (it != popups_.end()) std::erase(it->second, popup);
