@@ -22,7 +22,12 @@ Task<bool> NativeWindowController::_query(std::string method) {
 }
 
 Task<void> NativeWindowController::show() { return _invoke("show"); }
-Task<void> NativeWindowController::quit() { return _invoke("quit"); }
+// Nothing waits for an answer: the host ends the program right after it, and a call still
+// waiting then would be left suspended for good.
+Task<void> NativeWindowController::quit() {
+    channel_.sendEvent("quit", {});
+    co_return;
+}
 Task<void> NativeWindowController::close() { return _invoke("close"); }
 Task<void> NativeWindowController::minimize() { return _invoke("minimize"); }
 Task<void> NativeWindowController::maximizeRestore() { return _invoke("maximizeRestore"); }
