@@ -27,7 +27,8 @@ struct LoadTest : ProgramTest {
     // each one's report.
     std::vector<Json> runInTabs(int tabs, std::chrono::seconds pageRuns = std::chrono::seconds(0)) {
         auto isLoad = [](const Json& r) { return r.value("page", "") == "load"; };
-        if (!awaitResult(server, isLoad)) return {};
+        // The first page has loaded; its calls may run on for `pageRuns`, with the others'.
+        if (!awaitLog("[wv] loadStop: ")) return {};
         ProgramWindow window("Zephra AI");
         if (!window.ok()) return {};
         for (int opened = 1; opened < tabs; ++opened) window.pressKeys({XK_Control_L}, XK_t);
