@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +24,7 @@
 
 #include "devserver/dev_server.h"
 #include "devserver/turn_main_context.h"
+#include "tests/support/process_tree.h"
 
 namespace {
 
@@ -52,41 +52,13 @@ std::string loadAverage() {
     return one + " " + five + " " + fifteen;
 }
 
-std::vector<pid_t> processTree(pid_t root) {
-    std::vector<pid_t> all, pending{root};
-    while (!pending.empty()) {
-        const pid_t pid = pending.back();
-        pending.pop_back();
-        all.push_back(pid);
-        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-        DIR* dir = opendir(tasks.c_str());
-        if (!dir) continue;
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            std::istringstream children(readFile(tasks + "/" + entry->d_name + "/children"));
-            for (pid_t child; children >> child;) pending.push_back(child);
-        }
-        closedir(dir);
-    }
-    return all;
-}
-
 // Whole-tree PSS in MB: the program, its web, network and sandbox processes.
-double treePssMb(pid_t root) {
-    long kb = 0;
-    for (pid_t pid : processTree(root)) {
-        std::istringstream lines(readFile("/proc/" + std::to_string(pid) + "/smaps_rollup"));
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("Pss:", 0) == 0) kb += std::atol(line.c_str() + 4);
-        }
-    }
-    return static_cast<double>(kb) / 1024.0;
-}
+double treePssMb(pid_t root) { return static_cast<double>(zephra::testing::treePssKiB(root)) / 1024.0; }
 
 // WebKit's web processes, or a Chromium-class browser's renderers.
 int webProcesses(pid_t root) {
     int count = 0;
-    for (pid_t pid : processTree(root)) {
+    for (pid_t pid : zephra::testing::processTreeOf(root)) {
         const std::string base = "/proc/" + std::to_string(pid);
         if (readFile(base + "/comm").rfind("WebKitWebProces", 0) == 0) ++count;
         else if (readFile(base + "/cmdline").find("--type=renderer") != std::string::npos) ++count;

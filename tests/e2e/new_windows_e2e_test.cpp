@@ -14,12 +14,6 @@ namespace {
 constexpr const char* windowTitle = "Zephra AI";
 constexpr int stripHeight = 48;
 
-int countOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 struct NewWindowsTest : ProgramTest {
     static devserver::ResultsLog::Match tries(const std::string& kind, const char* key) {
         return [kind, key](const Json& r) {

@@ -8,12 +8,6 @@
 namespace zephra::testing {
 namespace {
 
-int countOf(const std::string& log, const std::string& line) {
-    int count = 0;
-    for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-    return count;
-}
-
 struct OfflineTest : ProgramTest {};
 
 TEST_F(OfflineTest, TabShowsTheOfflinePageAndReloadsWhenTheServerIsBack) {

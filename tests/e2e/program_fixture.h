@@ -26,6 +26,13 @@
 namespace zephra::testing {
 
 namespace fs = std::filesystem;
+
+// How often `part` occurs in `text`, overlaps included (log lines, mostly).
+inline int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
 using devserver::DevServer;
 using Json = nlohmann::ordered_json;
 

@@ -19,12 +19,6 @@ namespace {
 constexpr std::uint64_t uiGrowthLimitKiB = 32 * 1024;
 constexpr double treeGrowthLimit = 1.25;
 
-int countOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 struct SoakTest : ProgramTest {};
 
 TEST_F(SoakTest, TabsOpenedAndClosedGiveBackTheirProcessesAndMemory) {

@@ -17,12 +17,6 @@ namespace {
 constexpr const char* windowTitle = "Zephra AI";
 constexpr int stripMiddle = 24;  // of the 48 px tab strip
 
-int countOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 struct TabProcessesTest : ProgramTest {
     ::testing::AssertionResult awaitLoadStops(const std::string& url, int count) {
         const std::string line = "[wv] loadStop: " + url + "\n";
