@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include "plugins/web_view/software_rendering.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +19,8 @@ WebKitSettings* newPersistentWebViewSettings() {
         "media-playback-requires-user-gesture", TRUE,
         "enable-developer-extras", developerToolsEnabled() ? TRUE : FALSE,
         "zoom-text-only", FALSE,
+        "hardware-acceleration-policy",
+        drawWebViewsWithoutGl() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS,
         nullptr);
 }
 

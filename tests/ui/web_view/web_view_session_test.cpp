@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "plugins/web_view/software_rendering.h"
 #include "plugins/web_view/web_view_session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/web_view/web_view_harness.h"
@@ -82,6 +83,41 @@ TEST_F(WebViewSessionTest, ViewsUseTheApplicationsSettings) {
     GdkRGBA background;
     webkit_web_view_get_background_color(view->webView(), &background);
     EXPECT_EQ(background.alpha, 1.0);
+}
+
+// The test display is Xvfb, whose GL is Mesa's software rasterizer: views draw without GL
+// there, as they would on any desktop without a GPU driver.
+TEST_F(WebViewSessionTest, ViewsDrawWithoutGlWhenTheDisplaysGlIsSoftware) {
+    const auto renderer = wv::defaultDisplayGlRenderer();
+    ASSERT_TRUE(renderer.has_value());
+    ASSERT_TRUE(wv::isSoftwareGlRenderer(*renderer)) << *renderer;
+    server_.page("/page", "<title>page</title>");
+    auto view = openView(server_.url("/page"));
+    ASSERT_TRUE(waitForLoadStop(*view));
+    EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view->webView())),
+              WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
+TEST(SoftwareGlRenderer, IsToldApartFromAGpuDriver) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    for (const auto& [renderer, software] : std::vector<Case>{
+             {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+             {"softpipe", true},
+             {"Software Rasterizer", true},
+             {"Mesa DRI swrast", true},
+             {"Google SwiftShader", true},
+             {"Microsoft Basic Render Driver", true},
+             {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+             {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+             {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+             {"virgl (Apple M1)", false},
+             {"", false},
+         }) {
+        EXPECT_EQ(wv::isSoftwareGlRenderer(renderer), software) << renderer;
+    }
 }
 
 TEST(WebViewProfileFolders, FollowTheXdgVariablesAtTheTimeOfAsking) {
