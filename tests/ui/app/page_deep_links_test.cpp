@@ -27,6 +27,11 @@ public:
     InitialLinkDone initialDone;  // answered when the test says so
     int listenCalls = 0;
 
+    // Like the real receiver, every request gets its answer, at the latest on the way out.
+    ~FeedReceiver() override {
+        if (initialDone) initialDone(std::nullopt, std::nullopt);
+    }
+
     void getInitialLink(InitialLinkDone done) override {
         EXPECT_EQ(listenCalls, 1) << "asked for the initial link before subscribing";
         initialDone = std::move(done);

@@ -17,6 +17,13 @@ struct DialogTest : ::testing::Test {
     RootFixture f;
     std::optional<Task<void>> dialog;
 
+    // A dialog a test left open is dismissed as a user would, so its task ends.
+    void TearDown() override {
+        if (!dialog || dialog->done()) return;
+        if (auto* d = findByType<ServerBaseDialog>(*f.root)) findButton(*d, "Cancel")->activate();
+        EXPECT_TRUE(closed());
+    }
+
     ServerBaseDialog& open() {
         dialog.emplace(showServerBaseDialog(f.navigator, *f.config));
         pumpPending();
