@@ -2,6 +2,7 @@
 
 #include <gtkmm/init.h>
 
+#include "plugins/web_view/run_on_idle.h"
 #include "plugins/web_view/spell_checking.h"
 #include "plugins/web_view/web_origin.h"
 #include "plugins/web_view/webkit_view_controller.h"
@@ -25,7 +26,8 @@ public:
 std::unique_ptr<WebViewFacility> createWebKitWebViewFacility() {
     // Views are handed out as gtkmm widgets; harmless when Gtk::Application did it already.
     Gtk::init_gtkmm_internals();
-    enableSpellChecking();
+    // Loading the dictionaries takes tens of milliseconds: not before the first page starts.
+    runOnIdle(enableSpellChecking, G_PRIORITY_LOW);
     return std::make_unique<WebKitWebViewFacility>();
 }
 
