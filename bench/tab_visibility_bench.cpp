@@ -5,7 +5,8 @@
 // Not a test: prints a table. Run bench/tab_visibility.
 // Options: --gl on|off (the engine's GL drawing; default off, as the client on a software GL
 // display), --limit MiB (the web process memory limit of the pressure settings; default the
-// client's 1024).
+// client's 1024), --scripts own|none (each view its own content manager with a script and a
+// message handler, as the client's tabs have; default none).
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -30,6 +31,7 @@ using zephra::devserver::turnMainContextUntil;
 struct Options {
     bool gl = false;
     unsigned limitMiB = 1024;
+    bool ownScripts = false;  // each view its own content manager with a script, as the client's tabs
 };
 
 struct Bench {
@@ -49,10 +51,21 @@ WebKitWebView* openTab(Bench& bench, const std::string& url, bool show) {
         "hardware-acceleration-policy",
         bench.options.gl ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
         nullptr);
-    gpointer created = bench.first ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", bench.first, "settings", settings, nullptr)
+    WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+    if (bench.options.ownScripts) {
+        WebKitUserScript* script = webkit_user_script_new(
+            "window.benchMarker = 1;", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+            nullptr);
+        webkit_user_content_manager_add_script(scripts, script);
+        webkit_user_script_unref(script);
+        webkit_user_content_manager_register_script_message_handler(scripts, "bench", nullptr);
+    }
+    gpointer created = bench.first ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", bench.first, "settings", settings,
+                                                  "user-content-manager", scripts, nullptr)
                                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", bench.context, "network-session",
-                                                  bench.session, "settings", settings, nullptr);
+                                                  bench.session, "settings", settings, "user-content-manager", scripts, nullptr);
     g_object_unref(settings);
+    g_object_unref(scripts);
     auto* view = WEBKIT_WEB_VIEW(created);
     if (!bench.first) bench.first = view;
     gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
@@ -99,12 +112,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i], value = argv[i + 1];
         if (option == "--gl") options.gl = value == "on";
+        else if (option == "--scripts") options.ownScripts = value == "own";
         else if (option == "--limit") options.limitMiB = static_cast<unsigned>(std::max(64, std::atoi(value.c_str())));
     }
     gtk_init();
     zephra::devserver::DevServer server;
     server.start(0);
-    const std::string page = server.baseUrl() + "/heavy/visibility";
+    const std::string page = server.baseUrl() + "/heavy/visibility/specs";
 
     char profile[] = "/tmp/zephra-visibility-XXXXXX";
     const std::string root = mkdtemp(profile);
@@ -132,8 +146,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < added; ++i) openTab(bench, page, false);
     const double neverShown = settleAndMeasure(settle);
 
-    std::printf("GL drawing %s, web process memory limit %u MiB (conservative 0.25, strict 0.4)\n",
-                options.gl ? "on" : "off", options.limitMiB);
+    std::printf("GL drawing %s, web process memory limit %u MiB (conservative 0.25, strict 0.4), %s\n",
+                options.gl ? "on" : "off", options.limitMiB,
+                options.ownScripts ? "a content manager with a script per view" : "one content manager for all views");
     std::printf("%-52s | %8s | %s\n", "state (tree PSS: median of 9 samples a second apart)", "tree PSS", "per added tab");
     std::printf("%-52s | %5.0f MB | %s\n", "1 tab, shown", one, "-");
     const auto row = [&](const char* state, double now, double before) {
