@@ -85,6 +85,9 @@ TEST_F(TabProcessesTest, KillingTheSharedProcessCrashesExactlyItsTabsAndReloadBr
     window.pressKeys({XK_Control_L}, XK_t);  // tab-2: the server's home again
     ASSERT_TRUE(awaitLoadStops(home, 2));
     ASSERT_EQ(awaitWebProcesses(2), 2u) << "the second tab of the server did not join its process";
+    auto processes = webProcessesUnder(client->pid());
+    processes.erase(shared);
+    const pid_t foreignProcess = *processes.begin();
 
     ::kill(shared, SIGKILL);
     const std::string crashed = "[wv] the web process of ";
@@ -93,7 +96,10 @@ TEST_F(TabProcessesTest, KillingTheSharedProcessCrashesExactlyItsTabsAndReloadBr
     EXPECT_EQ(countOf(log, crashed + "tab-0 crashed at " + home + "\n"), 1) << log;
     EXPECT_EQ(countOf(log, crashed + "tab-2 crashed at " + home + "\n"), 1) << log;
     EXPECT_EQ(countOf(log, crashed + "tab-1 "), 0) << log;
-    EXPECT_EQ(awaitWebProcesses(1), 1u) << "the other origin's process went too";
+    // The crash pages may already have a new process of their own: what counts is that the
+    // other origin's process is the one it was.
+    EXPECT_EQ(webProcessesUnder(client->pid()).count(foreignProcess), 1u) << "the other origin's process went too";
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return webProcessesUnder(client->pid()).count(shared) == 0; }));
 
     // The crash page's one link is Reload: focus the page, step onto the link, press it.
     const auto reloadShownTab = [&](int loadsBefore) {
