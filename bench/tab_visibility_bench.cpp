@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 
 #include "devserver/dev_server.h"
 #include "devserver/turn_main_context.h"
+#include "plugins/web_view/web_view_session.h"
 #include "tests/support/process_tree.h"
 
 namespace {
@@ -30,7 +32,7 @@ using zephra::devserver::turnMainContextUntil;
 
 struct Options {
     bool gl = false;
-    unsigned limitMiB = 1024;
+    unsigned limitMiB = zephra::plugins::web_view::webProcessMemoryLimitMiB;
     bool ownScripts = false;  // each view its own content manager with a script, as the client's tabs
 };
 
@@ -91,20 +93,6 @@ double settleAndMeasure(std::chrono::seconds settle) {
     return samples[samples.size() / 2];
 }
 
-WebKitWebContext* contextWith(unsigned limitMiB) {
-    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
-    // The client's shares of the limit.
-    webkit_memory_pressure_settings_set_memory_limit(pressure, limitMiB);
-    webkit_memory_pressure_settings_set_conservative_threshold(pressure, 0.25);
-    webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.4);
-    webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
-    webkit_memory_pressure_settings_set_poll_interval(pressure, 10);
-    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
-    webkit_memory_pressure_settings_free(pressure);
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
-    return context;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +112,7 @@ int main(int argc, char** argv) {
     const std::string root = mkdtemp(profile);
     Bench bench;
     bench.options = options;
-    bench.context = contextWith(options.limitMiB);
+    bench.context = zephra::plugins::web_view::newWebContext(options.limitMiB);
     bench.session = webkit_network_session_new((root + "/data").c_str(), (root + "/cache").c_str());
 
     GtkWidget* window = gtk_window_new();
@@ -146,7 +134,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < added; ++i) openTab(bench, page, false);
     const double neverShown = settleAndMeasure(settle);
 
-    std::printf("GL drawing %s, web process memory limit %u MiB (conservative 0.25, strict 0.4), %s\n",
+    std::printf("GL drawing %s, web process memory limit %u MiB (the client's shares of it), %s\n",
                 options.gl ? "on" : "off", options.limitMiB,
                 options.ownScripts ? "a content manager with a script per view" : "one content manager for all views");
     std::printf("%-52s | %8s | %s\n", "state (tree PSS: median of 9 samples a second apart)", "tree PSS", "per added tab");
@@ -160,6 +148,7 @@ int main(int argc, char** argv) {
     row("+3 more tabs loaded, never shown", neverShown, hiddenLater);
     std::fflush(stdout);
     gtk_window_destroy(GTK_WINDOW(window));
-    std::string command = "rm -rf '" + root + "'";
-    return std::system(command.c_str()) == 0 ? 0 : 1;
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return 0;
 }

@@ -12,11 +12,11 @@ namespace zephra::plugins::web_view {
 // SwiftShader, Microsoft's Basic Render Driver).
 bool isSoftwareGlRenderer(std::string_view renderer);
 
-// The GL_RENDERER of the default display's GL, asked once; nothing when the display has no
-// usable GL at all.
+// The GL_RENDERER of the default display's GL; nothing when the display has no usable GL.
 std::optional<std::string> defaultDisplayGlRenderer();
 
 // True when views should draw without GL: the display's GL is software, or there is none.
+// Decided once, at the first view.
 // ZEPHRA_WEB_ACCELERATION=1 keeps the engine's GL drawing, =0 turns it off everywhere.
 bool drawWebViewsWithoutGl();
 inline constexpr const char* webAccelerationVariable = "ZEPHRA_WEB_ACCELERATION";

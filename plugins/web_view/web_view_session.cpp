@@ -13,7 +13,6 @@ constexpr const char* profileFolder = "zephra-ai";
 // One web process holds every tab of the server. Past the conservative share of the limit
 // it drops caches; past the strict share it also collects the garbage of closed pages,
 // which otherwise stays for as long as the process does.
-constexpr unsigned webProcessMemoryLimitMiB = 1024;
 constexpr double conservativeMemoryThreshold = 0.25;
 constexpr double strictMemoryThreshold = 0.4;
 constexpr double memoryPollSeconds = 10;
@@ -54,20 +53,22 @@ WebKitNetworkSession* sharedNetworkSession() {
     return session;
 }
 
+WebKitWebContext* newWebContext(unsigned memoryLimitMiB) {
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, memoryLimitMiB);
+    webkit_memory_pressure_settings_set_conservative_threshold(pressure, conservativeMemoryThreshold);
+    webkit_memory_pressure_settings_set_strict_threshold(pressure, strictMemoryThreshold);
+    // Never ended for its size: a tab's crash page is no way to free memory.
+    webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+    webkit_memory_pressure_settings_set_poll_interval(pressure, memoryPollSeconds);
+    auto* created = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+    webkit_memory_pressure_settings_free(pressure);
+    webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    return created;
+}
+
 WebKitWebContext* sharedWebContext() {
-    static WebKitWebContext* context = [] {
-        WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
-        webkit_memory_pressure_settings_set_memory_limit(pressure, webProcessMemoryLimitMiB);
-        webkit_memory_pressure_settings_set_conservative_threshold(pressure, conservativeMemoryThreshold);
-        webkit_memory_pressure_settings_set_strict_threshold(pressure, strictMemoryThreshold);
-        // Never ended for its size: a tab's crash page is no way to free memory.
-        webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
-        webkit_memory_pressure_settings_set_poll_interval(pressure, memoryPollSeconds);
-        auto* created = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
-        webkit_memory_pressure_settings_free(pressure);
-        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_WEB_BROWSER);
-        return created;
-    }();
+    static WebKitWebContext* context = newWebContext(webProcessMemoryLimitMiB);
     return context;
 }
 

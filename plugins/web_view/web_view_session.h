@@ -25,4 +25,9 @@ WebKitNetworkSession* sharedNetworkSession();
 // (a limit as large as the machine's memory) that never happens on a desktop.
 WebKitWebContext* sharedWebContext();
 
+// A new context set up like the shared one, with another web process memory limit; the
+// conservative and strict shares of it stay the same. For measuring what the limit gives.
+inline constexpr unsigned webProcessMemoryLimitMiB = 1024;
+WebKitWebContext* newWebContext(unsigned memoryLimitMiB);
+
 }  // namespace zephra::plugins::web_view
