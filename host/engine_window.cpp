@@ -10,6 +10,7 @@
 #include "host/host_identity.h"
 #include "host/launcher_entry.h"
 #include "host/tray_overlay.h"
+#include "host/window_renderer.h"
 
 namespace zephra::host {
 
@@ -58,6 +59,7 @@ EngineWindow::~EngineWindow() { releaseEngine(); }
 void EngineWindow::start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities,
                          std::function<void()> failed) {
     startFailed_ = std::move(failed);
+    chooseWindowRenderer();
     Gtk::Widget::realize();
     // "solid-csd" where the display cannot draw client-side shadows.
     customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");

@@ -54,15 +54,19 @@ std::optional<std::string> defaultDisplayGlRenderer() {
     return name;
 }
 
-bool drawWebViewsWithoutGl() {
-    static const bool withoutGl = [] {
-        const char* choice = std::getenv(webAccelerationVariable);
-        if (choice && std::string_view(choice) == "1") return false;
-        if (choice && std::string_view(choice) == "0") return true;
+bool displayGlIsSoftware() {
+    static const bool software = [] {
         const auto renderer = defaultDisplayGlRenderer();
         return !renderer || isSoftwareGlRenderer(*renderer);
     }();
-    return withoutGl;
+    return software;
+}
+
+bool drawWebViewsWithoutGl() {
+    const char* choice = std::getenv(webAccelerationVariable);
+    if (choice && std::string_view(choice) == "1") return false;
+    if (choice && std::string_view(choice) == "0") return true;
+    return displayGlIsSoftware();
 }
 
 }  // namespace zephra::plugins::web_view

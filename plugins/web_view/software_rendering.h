@@ -15,8 +15,11 @@ bool isSoftwareGlRenderer(std::string_view renderer);
 // The GL_RENDERER of the default display's GL; nothing when the display has no usable GL.
 std::optional<std::string> defaultDisplayGlRenderer();
 
+// The default display's GL is a software rasterizer, or there is none. Asked once: the
+// window's renderer and the views both follow it.
+bool displayGlIsSoftware();
+
 // True when views should draw without GL: the display's GL is software, or there is none.
-// Decided once, at the first view.
 // ZEPHRA_WEB_ACCELERATION=1 keeps the engine's GL drawing, =0 turns it off everywhere.
 bool drawWebViewsWithoutGl();
 inline constexpr const char* webAccelerationVariable = "ZEPHRA_WEB_ACCELERATION";

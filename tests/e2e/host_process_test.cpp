@@ -110,6 +110,26 @@ TEST_F(HostProcessTest, WithoutATrayClosingEndsTheProgram) {
     EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
 }
 
+// Xvfb's GL is Mesa's software rasterizer, where the window draws without GL unless the
+// user names a renderer.
+TEST_F(HostProcessTest, TheWindowDrawsWithCairoOnSoftwareGlUnlessTheUserNamesARenderer) {
+    const struct {
+        std::map<std::string, std::string> environment;
+        std::string renderer;
+    } cases[] = {
+        {{}, "GskCairoRenderer"},
+        {{{"GSK_RENDERER", "gl"}}, "GskGLRenderer"},
+    };
+    for (const auto& c : cases) {
+        host = launch({}, c.environment);
+        ASSERT_TRUE(host->waitForPrefix("ready")) << host->stderrText();
+        host->writeLine("renderer");
+        EXPECT_EQ(host->waitForPrefix("renderer "), "renderer " + c.renderer) << host->stderrText();
+        host->writeLine("call zephra/window quit");
+        EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
+    }
+}
+
 TEST_F(HostProcessTest, MissingApplicationLibraryExitsWithOneAndSaysWhich) {
     fs::remove(install + "/data/libzephra-app.so");
     ChildProcess broken({install + "/zephra-ai"}, profile.environment());

@@ -3,6 +3,7 @@
 //
 //   call <channel> <method> <json argument>   -> reply <method> <kind> ...
 //   raw <channel> <hex bytes>                 -> rawreply <byte count>|none
+//   renderer                                  -> renderer <GTK's renderer type of the window>
 #include <glib.h>
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
@@ -23,6 +24,7 @@ using channel::Value;
 using channel::ValueMap;
 
 channel::BinaryMessenger* messenger = nullptr;
+GtkWidget* viewContainer = nullptr;
 std::vector<std::unique_ptr<channel::MethodChannel>> eventChannels;
 
 Value toValue(const nlohmann::ordered_json& j) {
@@ -67,6 +69,9 @@ void runCommand(const std::string& line) {
         Value argument = json.find_first_not_of(' ') == std::string::npos ? Value() : toValue(nlohmann::ordered_json::parse(json));
         auto ch = std::make_shared<channel::MethodChannel>(*messenger, channelName);
         ch->invoke(method, argument, [ch, method](channel::MethodResult r) { printResult(method, r); });
+    } else if (verb == "renderer") {
+        GskRenderer* renderer = gtk_native_get_renderer(gtk_widget_get_native(viewContainer));
+        std::cout << "renderer " << (renderer ? G_OBJECT_TYPE_NAME(renderer) : "none") << std::endl;
     } else if (verb == "raw") {
         std::string hex;
         in >> hex;
@@ -97,6 +102,7 @@ gboolean onStdin(GIOChannel* source, GIOCondition condition, gpointer) {
 
 extern "C" __attribute__((visibility("default"))) int zephra_app_main(const EngineContext* context) {
     messenger = context->messenger;
+    viewContainer = context->viewContainer;
     nlohmann::ordered_json args = context->arguments;
     std::cout << "args " << args.dump() << std::endl;
 
@@ -129,5 +135,6 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const Engi
 extern "C" __attribute__((visibility("default"))) void zephra_app_shutdown() {
     eventChannels.clear();
     messenger = nullptr;
+    viewContainer = nullptr;
     std::cout << "shutdown" << std::endl;
 }
