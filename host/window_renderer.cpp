@@ -5,6 +5,12 @@
 #include "plugins/web_view/software_rendering.h"
 
 namespace zephra::host {
+namespace {
+
+// GTK's own variable for the user's choice of renderer.
+constexpr const char* gskRendererVariable = "GSK_RENDERER";
+
+}  // namespace
 
 void chooseWindowRenderer() {
     GdkDisplay* display = gdk_display_get_default();

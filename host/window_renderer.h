@@ -10,6 +10,5 @@ namespace zephra::host {
 // GTK's cairo renderer where the display's GL is software or missing. A renderer the user
 // names in GSK_RENDERER is kept.
 void chooseWindowRenderer();
-inline constexpr const char* gskRendererVariable = "GSK_RENDERER";
 
 }  // namespace zephra::host
