@@ -59,7 +59,8 @@ AppMenu::~AppMenu() {
     application_->remove_action(checkForUpdatesAction);
     application_->remove_action(quitAction);
     for (const auto& entry : actions_.pageEntries) application_->remove_action(entry.action);
-    application_->set_menubar(applicationMenuBefore_);
+    // At quit the application has already left the bus; GTK refuses a menu bar then.
+    if (application_->is_registered()) application_->set_menubar(applicationMenuBefore_);
 }
 
 void AppMenu::addActions(Gio::ActionMap& map) {

@@ -67,22 +67,16 @@ FindBar::FindBar(TabsController& tabs, std::function<PageCommands*(const std::st
     listener_ = tabs_.addListener([this] { showActive(); });
 }
 
-FindBar::~FindBar() {
-    *alive_ = false;
-    tabs_.removeListener(listener_);
-}
+FindBar::~FindBar() { tabs_.removeListener(listener_); }
 
 PageCommands* FindBar::activeCommands(std::string* tabId) {
     auto tab = tabs_.activeTab();
     if (!tab) return nullptr;
     if (tabId) *tabId = tab->id;
     PageCommands* commands = commandsOf_(tab->id);
-    if (commands && listening_[tab->id] != commands) {
-        listening_[tab->id] = commands;
-        const std::string id = tab->id;
-        std::weak_ptr<bool> alive = alive_;
-        commands->setFindListener([this, id, alive](const FindUpdate& update) {
-            if (!alive.expired() && *alive.lock()) onUpdate(id, update);
+    if (commands && listening_.insert(tab->id).second) {
+        commands->setFindListener([this, id = tab->id, alive = lifetime_.watch()](const FindUpdate& update) {
+            if (alive.alive()) onUpdate(id, update);
         });
     }
     return commands;
@@ -121,6 +115,15 @@ void FindBar::previous() { step(false); }
 void FindBar::tabRemoved(const std::string& tabId) {
     searches_.erase(tabId);
     listening_.erase(tabId);
+}
+
+void FindBar::viewEnded(const std::string& tabId) {
+    listening_.erase(tabId);
+    auto it = searches_.find(tabId);
+    if (it == searches_.end()) return;
+    it->second.current = 0;
+    it->second.total = 0;
+    if (tabId == shownTab_) showActive();
 }
 
 void FindBar::search(const std::string& text) {

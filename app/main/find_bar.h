@@ -8,9 +8,10 @@
 
 #include <functional>
 #include <map>
-#include <memory>
+#include <set>
 #include <string>
 
+#include "app/support/task.h"
 #include "app/tabs/tabs_controller.h"
 #include "app/widgets/material_icon.h"
 #include "plugins/web_view/page_commands.h"
@@ -39,6 +40,9 @@ public:
     void next();
     void previous();
     void tabRemoved(const std::string& tabId);
+    // The tab's view went away (unloaded): its matches are gone, and a view made anew for
+    // the tab gets the bar's listener again.
+    void viewEnded(const std::string& tabId);
 
     // The active tab's "N of M" as shown.
     std::string countText() const { return count_.get_text(); }
@@ -62,9 +66,9 @@ private:
     std::function<plugins::web_view::PageCommands*(const std::string&)> commandsOf_;
     std::function<void()> onClosed_;
     std::map<std::string, TabSearch> searches_;
-    std::map<std::string, plugins::web_view::PageCommands*> listening_;  // by tab id
+    std::set<std::string> listening_;  // tabs whose current view reports to the bar
     // The views' find reports may outlive the bar.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
     std::string shownTab_;
     bool showing_ = false;  // the field is being filled from a tab's state, not typed into
     Gtk::Entry field_;

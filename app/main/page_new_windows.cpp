@@ -11,7 +11,15 @@ namespace zephra::app {
 
 using namespace plugins::web_view;
 
-PageNewWindows::PageNewWindows(TabsController& tabs, ModalHost& dialogs) : tabs_(tabs), dialogs_(dialogs) {}
+PageNewWindows::PageNewWindows(TabsController& tabs, ModalHost& dialogs, TabViewEvents& events, PopupTrust trust)
+    : tabs_(tabs), dialogs_(dialogs), trust_(std::move(trust)) {
+    TabViewListener listener;
+    listener.createWindow = [this](const std::string& tabId, WebViewController& opener, CreateWindowRequest& request) {
+        return handle(tabId, opener, request);
+    };
+    listener.viewEnded = [this](const std::string& tabId) { viewEnded(tabId); };
+    subscription_ = events.subscribe(std::move(listener));
+}
 
 PageNewWindows::~PageNewWindows() {
     // The pop-ups go with the page; while the root itself goes, they go with it.
@@ -27,7 +35,8 @@ bool PageNewWindows::handle(const std::string& tabId, WebViewController& opener,
     return answer.done() ? answer.result() : true;
 }
 
-void PageNewWindows::tabRemoved(const std::string& tabId) {
+void PageNewWindows::viewEnded(const std::string& tabId) {
+    guard_.forget(tabId);
     auto it = popups_.find(tabId);
     if (it == popups_.end()) return;
     const auto open = std::move(it->second);
@@ -37,8 +46,11 @@ void PageNewWindows::tabRemoved(const std::string& tabId) {
 
 Task<bool> PageNewWindows::_onCreateWindow(std::string tabId, WebViewController& opener, CreateWindowRequest& request) {
     if (!dialogs_.mounted()) co_return false;
-    const NewWindowRoute route = routeForCreateWindowUrl(request.url);
-    if (auto refusal = guard_.refusal({&opener, request.url, request.userGesture}, route)) {
+    NewWindowRoute route = routeForCreateWindowUrl(request.url);
+    // The pop-up is the application's own chrome: another site's window opens as any other
+    // would, so an empty one, which it could fill with a form of its own, opens nothing.
+    if (route == NewWindowRoute::authPopup && !_onServer(opener.url())) route = NewWindowRoute::newTab;
+    if (auto refusal = guard_.refusal({tabId, request.url, request.userGesture}, route)) {
         debugLog(escapeControlCharacters(*refusal));  // the address is the page's
         co_return false;
     }
@@ -51,10 +63,19 @@ Task<bool> PageNewWindows::_onCreateWindow(std::string tabId, WebViewController&
     co_return true;
 }
 
+bool PageNewWindows::_popupMayShow(const std::string& url) const {
+    if (url == "about:blank") return true;
+    const PopupAddress address = popupAddressOf(url);
+    return address.web && !address.host.empty() && (isAuthPopupUrl(url) || _onServer(url));
+}
+
 Task<bool> PageNewWindows::_showSignInPopup(std::string tabId, CreateWindowRequest& request) {
     auto popup = std::make_shared<OpenPopup>();
     // Built before the first suspension: the request's view can only be had now.
-    auto* content = new SignInPopup(request.windowId, request.openRelatedView, _popupDiagnostics, [popup] { popup->close(); });
+    SignInPopupPolicy policy{[this, alive = lifetime_.watch()](const std::string& url) { return alive.alive() && _popupMayShow(url); },
+                             trust_.openInBrowser};
+    auto* content =
+        new SignInPopup(request.windowId, request.openRelatedView, _popupDiagnostics, std::move(policy), [popup] { popup->close(); });
     if (!content->hasView()) {
         delete content;
         co_return false;

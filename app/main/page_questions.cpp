@@ -4,13 +4,26 @@
 
 namespace zephra::app {
 
+PageQuestions::PageQuestions(WebViewHost& host) : host_(host) {
+    TabViewListener listener;
+    listener.scriptDialog = [this](const std::string& tabId, plugins::web_view::ScriptDialog& question) {
+        return ask(tabId, question);
+    };
+    listener.loadStarted = [this](const std::string& tabId, plugins::web_view::WebViewController&, const std::string&) {
+        pageChanged(tabId);
+    };
+    listener.viewEnded = [this](const std::string& tabId) { cancelAllOf(tabId); };
+    listener.tabClosed = [this](const std::string& tabId) { cancelAllOf(tabId); };
+    subscription_ = host_.events().subscribe(std::move(listener));
+}
+
 bool PageQuestions::ask(const std::string& tabId, plugins::web_view::ScriptDialog& question) {
     Page& page = pages_[tabId];
     if (page.stopped) {
         if (question.answer) question.answer(false, {});
         return true;
     }
-    Gtk::Overlay* area = pageAreaOf_(tabId);
+    Gtk::Overlay* area = host_.pageAreaOf(tabId);
     if (!area) return false;
     const std::int64_t now = g_get_monotonic_time();
     while (!page.recent.empty() && now - page.recent.front() > repeatedQuestionsWindowMicroseconds) page.recent.pop_front();

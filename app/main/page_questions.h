@@ -1,7 +1,8 @@
 #pragma once
 // The questions pages ask (alert, confirm, prompt, leave page), each over its own tab's
 // page: a background tab's question waits there without taking the window, and a closed
-// tab's open questions are cancelled. A page that keeps asking is offered a stop.
+// tab's (or unloaded view's) open questions are cancelled. A page that keeps asking is
+// offered a stop.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <gtkmm/overlay.h>
 
 #include "app/dialogs/script_dialog_card.h"
+#include "app/tabs/webview_host.h"
 
 namespace zephra::app {
 
@@ -22,9 +24,10 @@ inline constexpr std::size_t repeatedQuestionsBeforeStop = 3;
 
 class PageQuestions {
 public:
-    // `pageAreaOf` answers where a tab's page is shown, or null.
-    explicit PageQuestions(std::function<Gtk::Overlay*(const std::string& tabId)> pageAreaOf)
-        : pageAreaOf_(std::move(pageAreaOf)) {}
+    // Answers the questions of `host`'s tabs, each over its tab's page area.
+    explicit PageQuestions(WebViewHost& host);
+    PageQuestions(const PageQuestions&) = delete;
+    PageQuestions& operator=(const PageQuestions&) = delete;
 
     // False when there is nowhere to show it. A page whose dialogs were stopped gets the
     // cancelled answer at once.
@@ -40,8 +43,9 @@ private:
         bool stopped = false;
     };
 
-    std::function<Gtk::Overlay*(const std::string&)> pageAreaOf_;
+    WebViewHost& host_;
     std::map<std::string, Page> pages_;  // by tab
+    TabViewEvents::Subscription subscription_;
 };
 
 }  // namespace zephra::app

@@ -31,6 +31,11 @@ PageTools::PageTools(TabsController& tabs, WebViewHost& host, Gtk::Overlay& over
     zoomListener_ = zoom_.addListener([this] { applyZoom(); });
     tabsListener_ = tabs_.addListener([this] { applyZoom(); });
     installPointerControls(host_);
+    TabViewListener listener;
+    listener.viewCreated = [this](const std::string&, plugins::web_view::WebViewController&) { applyZoom(); };
+    listener.viewEnded = [this](const std::string& tabId) { findBar_->viewEnded(tabId); };
+    listener.tabClosed = [this](const std::string& tabId) { findBar_->tabRemoved(tabId); };
+    subscription_ = host_.events().subscribe(std::move(listener));
 }
 
 PageTools::~PageTools() {
@@ -73,10 +78,6 @@ void PageTools::print() {
                          if (!printed) debugLog("[print] the page was not printed");
                      }});
 }
-
-void PageTools::viewCreated(const std::string&) { applyZoom(); }
-
-void PageTools::tabRemoved(const std::string& tabId) { findBar_->tabRemoved(tabId); }
 
 // Every view of an origin shows that origin's level. Views keep their level across
 // navigations, so a view that moved to another origin is set again here.

@@ -33,10 +33,6 @@ public:
     void find();
     void print();
 
-    // Calls from the web view host.
-    void viewCreated(const std::string& tabId);
-    void tabRemoved(const std::string& tabId);
-
     // For the strip's trailing slot; owned by whoever parents it.
     ZoomIndicator* zoomIndicator() { return indicator_; }
 
@@ -53,6 +49,7 @@ private:
     FindBar* findBar_ = nullptr;
     ZoomIndicator* indicator_ = nullptr;
     Observable::ListenerId zoomListener_ = 0, tabsListener_ = 0;
+    TabViewEvents::Subscription subscription_;
 };
 
 }  // namespace zephra::app

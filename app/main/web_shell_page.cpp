@@ -32,8 +32,6 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       nativeTheme_(services.messenger) {
     add_css_class("zephra-web-shell");
     _tabs = std::make_unique<TabsController>([this] { return config_.homeUrl(); });
-    questions_ = std::make_unique<PageQuestions>(
-        [this](const std::string& tabId) { return webViewHost_ ? webViewHost_->pageAreaOf(tabId) : nullptr; });
     _notificationPresenter =
         std::make_unique<LocalNotificationPresenter>([this](const std::string& payload) { _onNotificationActivated(payload); });
     _bridgeDispatcher = std::make_unique<BridgeDispatcher>(
@@ -59,38 +57,33 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     });
     append(*strip_);
 
-    WebViewHost::Hooks hooks;
-    hooks.registerBridgeHandlers = [this](WebViewController& view, const std::string& tabId) {
-        registerBridgeHandlers(view, *_bridgeDispatcher, tabId,
-                               BridgeServer{[this] { return config_.baseUrl(); },
-                                            [this] { return services_.webViews.originOf(config_.baseUrl()); }});
-        if (tools_) tools_->viewCreated(tabId);
-    };
-    hooks.onTabRemoved = [this](const std::string& tabId) {
-        _badgeAggregator.remove(tabId).detach();
-        questions_->cancelAllOf(tabId);
-        newWindows_->tabRemoved(tabId);
-        if (tools_) tools_->tabRemoved(tabId);
-    };
-    newWindows_ = std::make_unique<PageNewWindows>(*_tabs, services_.navigator);
-    hooks.onCreateWindow = [this](const std::string& tabId, WebViewController& opener, CreateWindowRequest& request) {
-        return newWindows_->handle(tabId, opener, request);
-    };
-    hooks.onScriptDialog = [this](const std::string& tabId, ScriptDialog& question) { return questions_->ask(tabId, question); };
+    // Subscribed before the host makes the first view, so each one gets its bridge.
+    TabViewListener pageListener;
+    pageListener.viewCreated = [this](const std::string& tabId, WebViewController& view) { _registerBridge(view, tabId); };
+    pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId).detach(); };
     downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
-    hooks.onDownload = [this](DownloadRequest& request) { downloads_->take(request); };
-    hooks.onLoadStart = [this](const std::string& tabId) { questions_->pageChanged(tabId); };
-    problemPages_ = std::make_unique<TabProblemPages>(services_.scheduler, [this] {
-        return problemPageColorsOf(buildApplicationTheme(theme_, brightnessOf(theme_.mode())));
-    });
-    hooks.problemPages = problemPages_.get();
+    pageListener.download = [this](DownloadRequest& request) {
+        downloads_->take(request);
+        return true;
+    };
+    tabEventsSubscription_ = tabEvents_.subscribe(std::move(pageListener));
     // Tabs of the server share one web process; any other origin keeps a process of its own.
-    hooks.sharedProcessOrigin = [this](const std::string& url) {
+    const auto sharedProcessOrigin = [this](const std::string& url) {
         const auto server = services_.webViews.originOf(config_.baseUrl());
         return server && services_.webViews.originOf(url) == server ? *server : std::string();
     };
-    webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, hooks);
+    webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, tabEvents_, sharedProcessOrigin);
     webViewHost_->set_vexpand(true);
+    questions_ = std::make_unique<PageQuestions>(*webViewHost_);
+    PopupTrust trust{[this](const std::string& url) {
+                         const auto server = services_.webViews.originOf(config_.baseUrl());
+                         return server && services_.webViews.originOf(url) == server;
+                     },
+                     [this](const std::string& url) { _openUrl(url).detach(); }};
+    newWindows_ = std::make_unique<PageNewWindows>(*_tabs, services_.navigator, tabEvents_, std::move(trust));
+    problemPages_ = std::make_unique<TabProblemPages>(*webViewHost_, services_.scheduler, [this] {
+        return problemPageColorsOf(buildApplicationTheme(theme_, brightnessOf(theme_.mode())));
+    });
     auto* pageArea = Gtk::make_managed<Gtk::Overlay>();
     pageArea->set_child(*webViewHost_);
     append(*pageArea);
@@ -148,6 +141,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 }
 
 WebShellPage::~WebShellPage() {
+    tabEventsSubscription_.end();
     config_.removeListener(configListener_);
     _tabs->removeListener(tabsFocusListener_);
     services_.navigator.setFocusFallback(nullptr);
@@ -170,11 +164,18 @@ void WebShellPage::runUpdateTask(Task<void> (UpdateService::*operation)()) {
                                                    .detach();
 }
 
+void WebShellPage::_registerBridge(WebViewController& view, const std::string& tabId) {
+    registerBridgeHandlers(view, *_bridgeDispatcher, tabId,
+                           BridgeServer{[this] { return config_.baseUrl(); },
+                                        [this] { return services_.webViews.originOf(config_.baseUrl()); }});
+}
+
 WebViewController* WebShellPage::_controller() const { return webViewHost_ ? webViewHost_->activeController() : nullptr; }
 
 void WebShellPage::_onConfigChanged() {
     if (!webViewHost_) return;
-    webViewHost_->renewBridges();  // before the loads, so the new origin's pages get the bridge
+    // Before the loads, so the new origin's pages get the bridge.
+    webViewHost_->forEachView([this](const std::string& tabId, WebViewController& view) { _registerBridge(view, tabId); });
     webViewHost_->reloadAllAtBase().detach();
 }
 

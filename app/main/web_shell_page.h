@@ -71,6 +71,7 @@ private:
     void _initWindowControls();
     void _followActiveTabWithFocus();
     plugins::web_view::WebViewController* _controller() const;
+    void _registerBridge(plugins::web_view::WebViewController& view, const std::string& tabId);
     Task<bool> _openUrl(std::string uri);
     void notifyDownloadComplete(const std::string& path);
     // Runs a service operation without waiting; the task keeps the service alive.
@@ -94,6 +95,8 @@ private:
     NotificationService notifications_;
     PlatformNativeThemeChannel nativeTheme_;
     std::unique_ptr<BridgeDispatcher> _bridgeDispatcher;
+    TabViewEvents tabEvents_;
+    TabViewEvents::Subscription tabEventsSubscription_;
     std::unique_ptr<PageNewWindows> newWindows_;
     std::unique_ptr<MemoryPressureWatch> memoryWatch_;
     std::unique_ptr<PageDeepLinks> deepLinks_;

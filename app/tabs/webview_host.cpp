@@ -20,8 +20,14 @@ void applyTitleToTab(TabsController& tabs, const std::string& id, const std::opt
     if (title && !title->empty()) tabs.setTitle(id, *title);
 }
 
-WebViewHost::WebViewHost(TabsController& tabs, WebViewFacility& facility, const WebViewDiagnostics& diagnostics, Hooks hooks)
-    : Gtk::Box(Gtk::Orientation::VERTICAL), tabs_(tabs), facility_(facility), _diagnostics(diagnostics), hooks_(std::move(hooks)) {
+WebViewHost::WebViewHost(TabsController& tabs, WebViewFacility& facility, const WebViewDiagnostics& diagnostics,
+                         TabViewEvents events, SharedProcessOrigin sharedProcessOrigin)
+    : Gtk::Box(Gtk::Orientation::VERTICAL),
+      tabs_(tabs),
+      facility_(facility),
+      _diagnostics(diagnostics),
+      sharedProcessOrigin_(std::move(sharedProcessOrigin)),
+      events_(std::move(events)) {
     add_css_class("zephra-webview-host");
     append(notice_);
     stack_.set_hexpand(true);
@@ -62,9 +68,8 @@ Task<void> WebViewHost::reloadAllAtBase() {
     co_return;
 }
 
-void WebViewHost::renewBridges() {
-    if (!hooks_.registerBridgeHandlers) return;
-    for (auto& [id, controller] : _controllers) hooks_.registerBridgeHandlers(*controller, id);
+void WebViewHost::forEachView(const std::function<void(const std::string&, WebViewController&)>& visit) {
+    for (auto& [id, controller] : _controllers) visit(id, *controller);
 }
 
 Gtk::Overlay* WebViewHost::pageAreaOf(const std::string& tabId) {
@@ -99,39 +104,27 @@ Task<void> WebViewHost::_refreshCanGoBack(std::string id, WebViewController* con
 void WebViewHost::_onTabsChanged() {
     std::set<std::string> current;
     for (const auto& tab : tabs_.tabs()) current.insert(tab->id);
-    std::vector<std::string> removed;
-    for (auto it = _controllers.begin(); it != _controllers.end();) {
-        if (current.count(it->first)) {
-            ++it;
-            continue;
-        }
-        removed.push_back(it->first);
-        it = _controllers.erase(it);
-    }
-    for (auto it = _views.begin(); it != _views.end();) {
-        if (current.count(it->first)) {
-            ++it;
-            continue;
-        }
-        stack_.remove(*areas_[it->first]);  // destroys the view
-        areas_.erase(it->first);
-        it = _views.erase(it);
+    // Tabs whose view said it exists, or that were unloaded after it had.
+    std::vector<std::string> known;
+    for (const auto& [id, controller] : _controllers) {
+        if (!current.count(id)) known.push_back(id);
     }
     for (const auto& [id, scroll] : unloaded_) {
-        if (!current.count(id)) removed.push_back(id);  // it had a view until it was unloaded
+        if (!current.count(id)) known.push_back(id);
     }
-    for (const auto& id : removed) usage_.forget(id);
+    std::vector<std::string> gone;
+    for (const auto& [id, view] : _views) {
+        if (!current.count(id)) gone.push_back(id);
+    }
+    for (const auto& id : gone) _endView(id);
+    for (const auto& id : known) usage_.forget(id);
     for (auto* byTab : {&unloaded_, &restoring_}) {
         std::erase_if(*byTab, [&](const auto& entry) { return !current.count(entry.first); });
     }
-    for (auto* byTab : {&reloaded_, &unresponsive_}) {
-        std::erase_if(*byTab, [&](const std::string& id) { return !current.count(id); });
-    }
-    // Told once the views are gone, so nothing that follows can reach them.
-    for (const auto& id : removed) {
+    std::erase_if(reloaded_, [&](const std::string& id) { return !current.count(id); });
+    for (const auto& id : known) {
         debugLog("[wv] " + id + " closed");
-        if (hooks_.problemPages) hooks_.problemPages->tabClosed(id);
-        if (hooks_.onTabRemoved) hooks_.onTabRemoved(id);
+        events_.publish<&TabViewListener::tabClosed>(id);
     }
     _build();
 }
@@ -195,17 +188,23 @@ void WebViewHost::unloadTab(const std::string& id) {
 }
 
 void WebViewHost::_dropView(const std::string& id, ScrollPosition scroll) {
-    auto view = _views.find(id);
     auto active = tabs_.activeTab();
-    if (view == _views.end() || (active && active->id == id)) return;
+    if (!_views.count(id) || (active && active->id == id)) return;
     debugLog("[wv] unloaded " + id + " to free memory");
+    unloaded_[id] = scroll;
+    _endView(id);
+}
+
+void WebViewHost::_endView(const std::string& id) {
+    auto view = _views.find(id);
+    if (view == _views.end()) return;
     _controllers.erase(id);
     restoring_.erase(id);
     unresponsive_.erase(id);
     stack_.remove(*areas_[id]);  // destroys the view
     areas_.erase(id);
     _views.erase(view);
-    unloaded_[id] = scroll;
+    events_.publish<&TabViewListener::viewEnded>(id);
 }
 
 void WebViewHost::_refreshNotice() {
@@ -237,11 +236,11 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     WebViewEvents events;
     events.onCreated = [this, id](WebViewController& controller) {
         _controllers[id] = &controller;
-        if (hooks_.registerBridgeHandlers) hooks_.registerBridgeHandlers(controller, id);
+        events_.publish<&TabViewListener::viewCreated>(id, controller);
     };
     events.onLoadStart = [this, id](WebViewController& c, const std::string& url) {
         _diagnostics.onLoadStart(c, url);
-        if (hooks_.onLoadStart) hooks_.onLoadStart(id);
+        events_.publish<&TabViewListener::loadStarted>(id, c, url);
     };
     events.onLoadStop = [this, id](WebViewController& c, const std::string& url) {
         _diagnostics.onLoadStop(c, url);
@@ -251,7 +250,7 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
             restoring_.erase(restore);
             c.evaluateJavaScript(script, [](std::optional<std::string>) {});
         }
-        if (hooks_.problemPages) hooks_.problemPages->loadStopped(id, c);
+        events_.publish<&TabViewListener::loadStopped>(id, c);
         applyUrlToTab(tabs_, id, url);
         _refreshCanGoBack(id, &c).detach();
     };
@@ -262,18 +261,18 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     events.onTitleChanged = [this, id](WebViewController&, const std::string& title) { applyTitleToTab(tabs_, id, title); };
     events.onLoadError = [this, id](WebViewController& c, const LoadError& e) {
         _diagnostics.onReceivedError(c, e);
-        if (hooks_.problemPages) hooks_.problemPages->loadFailed(id, c, e);
+        events_.publish<&TabViewListener::loadFailed>(id, c, e);
     };
     events.onWebProcessTerminated = [this, id](WebViewController& c, ProcessEnd end) {
-        if (hooks_.problemPages) hooks_.problemPages->processEnded(id, c, end);
+        events_.publish<&TabViewListener::processEnded>(id, c, end);
     };
     events.onHttpError = [this](WebViewController& c, const HttpError& e) { _diagnostics.onReceivedHttpError(c, e); };
     events.onConsoleMessage = [this](WebViewController& c, const ConsoleMessage& m) { _diagnostics.onConsoleMessage(c, m); };
     events.onCreateWindow = [this, id](WebViewController& c, CreateWindowRequest& request) {
-        return hooks_.onCreateWindow ? hooks_.onCreateWindow(id, c, request) : false;
+        return events_.ask<&TabViewListener::createWindow>(id, c, request);
     };
     events.onScriptDialog = [this, id](WebViewController&, ScriptDialog& question) {
-        return hooks_.onScriptDialog ? hooks_.onScriptDialog(id, question) : false;
+        return events_.ask<&TabViewListener::scriptDialog>(id, question);
     };
     events.onResponsivenessChanged = [this, id](WebViewController&, bool responsive) {
         if (responsive) {
@@ -285,11 +284,11 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
         _refreshNotice();
     };
     events.onDownload = [this](WebViewController&, DownloadRequest& request) {
-        if (hooks_.onDownload) hooks_.onDownload(request);
+        events_.ask<&TabViewListener::download>(request);
     };
 
     ViewOptions options;
-    if (hooks_.sharedProcessOrigin) options.sharedProcessOrigin = hooks_.sharedProcessOrigin(tab->url);
+    if (sharedProcessOrigin_) options.sharedProcessOrigin = sharedProcessOrigin_(tab->url);
     Gtk::Widget* view = facility_.createView(tab->url, std::move(events), options);
     view->set_hexpand(true);
     view->set_vexpand(true);

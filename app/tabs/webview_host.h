@@ -14,7 +14,7 @@
 #include "app/tabs/memory_pressure_watch.h"
 #include "app/tabs/tab_notice_bar.h"
 #include "app/tabs/tab_usage.h"
-#include "app/tabs/tab_problem_pages.h"
+#include "app/tabs/tab_view_events.h"
 #include "app/tabs/tabs_controller.h"
 #include "plugins/web_view/web_view.h"
 
@@ -27,30 +27,13 @@ void applyTitleToTab(TabsController& tabs, const std::string& id, const std::opt
 
 class WebViewHost : public Gtk::Box {
 public:
-    struct Hooks {
-        // Called once for every new view.
-        std::function<void(plugins::web_view::WebViewController&, const std::string& tabId)> registerBridgeHandlers;
-        // A tab whose view existed went away.
-        std::function<void(const std::string& tabId)> onTabRemoved;
-        // A page asks for a new window; answers whether the application took care of it.
-        std::function<bool(const std::string& tabId, plugins::web_view::WebViewController&,
-                           plugins::web_view::CreateWindowRequest&)>
-            onCreateWindow;
-        // A page asks a question; answers whether the application asks it (see WebViewEvents).
-        std::function<bool(const std::string& tabId, plugins::web_view::ScriptDialog&)> onScriptDialog;
-        // The origin whose views share one web process, for a view that starts at `url`;
-        // "" gives the view a process of its own.
-        std::function<std::string(const std::string& url)> sharedProcessOrigin;
-        // A page's response is to be saved as a file; unanswered, it is not saved.
-        std::function<void(plugins::web_view::DownloadRequest&)> onDownload;
-        // A tab starts loading a document.
-        std::function<void(const std::string& tabId)> onLoadStart;
-        // Shows the offline and crashed pages; none keeps the engine's own.
-        TabProblemPages* problemPages = nullptr;
-    };
+    // The origin whose views share one web process, for a view that starts at `url`; ""
+    // gives the view a process of its own.
+    using SharedProcessOrigin = std::function<std::string(const std::string& url)>;
 
+    // Publishes on `events`, to which subscribers may have subscribed before the first view.
     WebViewHost(TabsController& tabs, plugins::web_view::WebViewFacility& facility, const WebViewDiagnostics& diagnostics,
-                Hooks hooks);
+                TabViewEvents events = {}, SharedProcessOrigin sharedProcessOrigin = {});
     ~WebViewHost() override;
 
     // The active tab's view once it reported its creation; null before.
@@ -60,8 +43,10 @@ public:
     Task<void> goBackActive();
     // Every tab, background tabs too, to the current home URL.
     Task<void> reloadAllAtBase();
-    // Registers every view's bridge again, e.g. for a new server base URL.
-    void renewBridges();
+    // Where the tabs' views report; subscribers add themselves.
+    TabViewEvents& events() { return events_; }
+    // Every tab's live view, e.g. to register its bridge again for a new server base URL.
+    void forEachView(const std::function<void(const std::string& tabId, plugins::web_view::WebViewController&)>& visit);
     // The area of a tab's page, where its questions are asked; null for an unknown tab.
     Gtk::Overlay* pageAreaOf(const std::string& tabId);
     // Keys go to the page the user sees (or to the question over it).
@@ -81,6 +66,9 @@ private:
         double x = 0, y = 0;
     };
     void _dropView(const std::string& id, ScrollPosition scroll);
+    // Frees a tab's view and everything the host keeps for it, then tells the subscribers:
+    // the one way a view ends, whether its tab closed or it was unloaded.
+    void _endView(const std::string& id);
     void _refreshNotice();
 
     void _onTabsChanged();
@@ -91,7 +79,8 @@ private:
     TabsController& tabs_;
     plugins::web_view::WebViewFacility& facility_;
     const WebViewDiagnostics& _diagnostics;
-    Hooks hooks_;
+    SharedProcessOrigin sharedProcessOrigin_;
+    TabViewEvents events_;
     Gtk::Stack stack_;
     std::map<std::string, plugins::web_view::WebViewController*> _controllers;
     std::map<std::string, Gtk::Widget*> _views;  // each tab's live view, kept until the tab closes

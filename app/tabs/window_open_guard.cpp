@@ -34,11 +34,11 @@ std::optional<std::string> WindowOpenGuard::refusal(const WindowRequestFacts& re
         if (!parses(*request.url)) return "[wv] refused a window for an address that does not parse: " + shown;
     }
     if (!request.userGesture) return "[wv] refused a window opened without a user gesture: " + shown;
-    auto spent = spentGestures_.find(request.opener);
+    auto spent = spentGestures_.find(request.openerTab);
     if (spent != spentGestures_.end() && spent->second == *request.userGesture) {
         return "[wv] refused a second window for one user gesture: " + shown;
     }
-    spentGestures_[request.opener] = *request.userGesture;
+    spentGestures_[request.openerTab] = *request.userGesture;
     return std::nullopt;
 }
 

@@ -15,7 +15,7 @@
 namespace zephra::app {
 
 struct WindowRequestFacts {
-    const void* opener = nullptr;             // the asking view, for counting its gestures
+    std::string openerTab;                    // whose view asks, for counting its gestures
     std::optional<std::string> url;           // absent when the request carries none
     std::optional<std::uint64_t> userGesture;  // absent without a gesture
 };
@@ -25,11 +25,12 @@ public:
     // Nothing when the window may open on `route` (and the gesture is then spent), else the
     // "[wv] " line that says why not.
     std::optional<std::string> refusal(const WindowRequestFacts& request, NewWindowRoute route);
-    // The view went away; its gestures need no memory.
-    void forget(const void* opener) { spentGestures_.erase(opener); }
+    // The tab's view went away. A view made anew counts its gestures from the start, so its
+    // first ones must not meet the old view's.
+    void forget(const std::string& openerTab) { spentGestures_.erase(openerTab); }
 
 private:
-    std::map<const void*, std::uint64_t> spentGestures_;  // last gesture that opened a window
+    std::map<std::string, std::uint64_t> spentGestures_;  // by tab: last gesture that opened a window
 };
 
 }  // namespace zephra::app

@@ -144,6 +144,9 @@ struct DownloadRequest {
 struct WebViewEvents {
     std::function<void(WebViewController&)> onCreated;
     std::function<void(WebViewController&, const std::string& url)> onLoadStart;
+    // A navigation of the top-level document (a redirect included) is about to start;
+    // answers whether it may. Unset, every navigation goes on.
+    std::function<bool(WebViewController&, const std::string& url)> onNavigation;
     std::function<void(WebViewController&, const std::string& url)> onLoadStop;
     std::function<void(WebViewController&, const std::string& url, bool isReload)> onHistoryUpdate;
     std::function<void(WebViewController&, const std::string& title)> onTitleChanged;

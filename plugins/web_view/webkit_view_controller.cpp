@@ -127,8 +127,17 @@ struct WebKitViewSignals {
     // type WebKit cannot show is left to its default decision (a download).
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self) {
-        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
         auto* controller = static_cast<WebKitViewController*>(self);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            if (!controller->events_.onNavigation) return FALSE;
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const std::string url = text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+            if (controller->events_.onNavigation(*controller, url)) return FALSE;
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
         auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
         WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
         int status = static_cast<int>(webkit_uri_response_get_status_code(response));

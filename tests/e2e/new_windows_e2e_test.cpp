@@ -98,6 +98,29 @@ TEST_F(NewWindowsTest, WindowsWithoutAGestureOpenNothingAndAClickOpensOne) {
 // The whole flow of a sign-in through an identity provider's window: the pop-up shows the
 // window the page opened (its opener gets the message), shares the cookies with every tab,
 // stays open when clicked beside, and goes when its page closes itself.
+// A page of another site in a tab cannot dress an empty window up as the application's
+// "Sign in" card: the window opens nothing and no pop-up covers the window.
+TEST_F(NewWindowsTest, AnotherSitesEmptyWindowWithALoginFormGetsNoPopup) {
+    DevServer other;
+    other.start(0);
+    const std::string foreign = other.baseUrl() + "/window-tries?try=empty-form";
+    seedBaseUrl(baseVia(server, "/playground?open=" + uriEscape(foreign)));
+    startClient();
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/playground?open="));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.click(window.size().width / 2, window.size().height / 2);
+    const auto loaded = awaitResult(other, tries("empty-form", "target"));
+    ASSERT_TRUE(loaded) << "the other site's page did not open in a tab";
+    const auto [x, y] = middleOf((*loaded)["target"]);
+    window.click(x, y);
+    const auto tried = awaitResult(other, tries("empty-form", "handles"));
+    ASSERT_TRUE(tried);
+    EXPECT_EQ((*tried)["handles"], Json::array({false}));
+    EXPECT_TRUE(awaitLog("[wv] refused a window without an address: "));
+    EXPECT_EQ(client->stderrText().find("[wv-popup]"), std::string::npos) << "the sign-in pop-up opened";
+}
+
 TEST_F(NewWindowsTest, SignInPopupCompletesTheFlowWithItsOpener) {
     ASSERT_TRUE(std::string(ZEPHRA_EXTRA_SIGN_IN_HOSTS).find(devserver::signInStandInHost) != std::string::npos)
         << "configure with -DZEPHRA_EXTRA_SIGN_IN_HOSTS=" << devserver::signInStandInHost << " (scripts/build does)";

@@ -45,6 +45,8 @@ struct DownloadsTest : ::testing::Test {
     Downloads downloads{[this](const std::string& path) { completed.push_back(path); }, [this] { return folder.path() + "/Downloads"; }};
     Gtk::Window window;
     WebViewHost* host = nullptr;
+    TabViewEvents events;
+    TabViewEvents::Subscription subscription;
 
     static void SetUpTestSuite() {
         profile = new TempDir;
@@ -54,9 +56,13 @@ struct DownloadsTest : ::testing::Test {
     void open(const std::string& path) {
         tabs = std::make_unique<TabsController>([this, path] { return server.url(path); });
         facility = plugins::web_view::createWebKitWebViewFacility();
-        WebViewHost::Hooks hooks;
-        hooks.onDownload = [this](plugins::web_view::DownloadRequest& request) { downloads.take(request); };
-        host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics, hooks);
+        TabViewListener listener;
+        listener.download = [this](plugins::web_view::DownloadRequest& request) {
+            downloads.take(request);
+            return true;
+        };
+        subscription = events.subscribe(std::move(listener));
+        host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics, events);
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
         box->append(*host);
         box->append(*Gtk::make_managed<DownloadsBar>(downloads));

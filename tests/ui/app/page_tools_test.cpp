@@ -96,6 +96,26 @@ TEST_F(FindBarTest, EachTabKeepsItsOwnSearch) {
     EXPECT_EQ(bar.countText(), "2 of 3");
 }
 
+// A tab unloaded to free memory gets a new view, here at the old one's address as the
+// allocator may give it: the bar listens to the new view and counts on its page.
+TEST_F(FindBarTest, ASearchGoesOnInTheViewMadeAfterItsTabWasUnloaded) {
+    const std::string id = tabs.activeTab()->id;
+    pages[id].matches = {{"lantern", 3}};
+    bar.open();
+    type("lantern");
+    bar.next();
+    EXPECT_EQ(bar.countText(), "2 of 3");
+
+    bar.viewEnded(id);
+    EXPECT_EQ(bar.countText(), "No matches") << "the freed page's matches are still shown";
+    pages[id] = PageWithMatches{};
+    pages[id].matches = {{"lantern", 2}};
+    bar.close();
+    bar.open();
+    EXPECT_EQ(pages[id].asked.back(), "find lantern");
+    EXPECT_EQ(bar.countText(), "1 of 2") << "the new view's report did not reach the bar";
+}
+
 TEST(ZoomStepsTest, StepThroughTheBrowserLevelsAndStopAtBothEnds) {
     struct Case {
         double from, in, out;

@@ -24,8 +24,12 @@ using plugins::web_view::WebViewEvents;
 struct SignInPopupTest : ::testing::Test {
     RootFixture f;
     TabsController tabs{[] { return std::string("https://prod.test/specs"); }};
-    std::unique_ptr<PageNewWindows> windows = std::make_unique<PageNewWindows>(tabs, f.navigator);
-    FakeWebView opener;
+    TabViewEvents tabEvents;
+    std::vector<std::string> openedInBrowser;
+    PopupTrust trust{[](const std::string& url) { return url.starts_with("https://prod.test/"); },
+                     [this](const std::string& url) { openedInBrowser.push_back(url); }};
+    std::unique_ptr<PageNewWindows> windows = std::make_unique<PageNewWindows>(tabs, f.navigator, tabEvents, trust);
+    FakeWebView opener;  // a page of the server
     // What the request's related view was given, and the view itself.
     WebViewEvents popupEvents;
     FakeWebView popupView;
@@ -34,7 +38,8 @@ struct SignInPopupTest : ::testing::Test {
     std::vector<std::string> log;
     std::uint64_t gesture = 0;
 
-    void SetUp() override { setDebugLogSink([this](std::string_view line) { log.emplace_back(line); }); }
+    void SetUp() override {
+        opener.currentUrl = "https://prod.test/specs"; setDebugLogSink([this](std::string_view line) { log.emplace_back(line); }); }
     void TearDown() override { setDebugLogSink(nullptr); }
 
     CreateWindowRequest request(std::optional<std::string> url) {
@@ -106,15 +111,29 @@ TEST_F(SignInPopupTest, AClickBesideItLeavesItOpenEscapeAndThePagesOwnCloseClose
     EXPECT_TRUE(popupGone());
 }
 
-TEST_F(SignInPopupTest, ThePopupClosesWithItsOpenerTab) {
+// Closing the opener's tab and unloading its view both end the view, and the pop-up with it.
+TEST_F(SignInPopupTest, ThePopupClosesWithItsOpenersView) {
     auto r = request("https://eu.accounts.google.com/");
-    EXPECT_TRUE(windows->handle("tab-3", opener, r));
+    EXPECT_TRUE(tabEvents.ask<&TabViewListener::createWindow>(std::string("tab-3"), opener, r));
     ASSERT_TRUE(popupShown());
-    windows->tabRemoved("tab-2");
+    tabEvents.publish<&TabViewListener::viewEnded>(std::string("tab-2"));
     settle();
-    EXPECT_NE(popup(), nullptr) << "another tab's closing took the pop-up";
-    windows->tabRemoved("tab-3");
+    EXPECT_NE(popup(), nullptr) << "another tab's view took the pop-up";
+    tabEvents.publish<&TabViewListener::viewEnded>(std::string("tab-3"));
     EXPECT_TRUE(popupGone());
+}
+
+// A view made anew for a tab counts its gestures from one again; the old view's spent ones
+// must not refuse its windows.
+TEST_F(SignInPopupTest, ANewViewOfATabStartsWithFreshGestures) {
+    auto first = request("https://app.zephra.test/specs/1");
+    first.userGesture = 1;
+    EXPECT_TRUE(windows->handle("tab-1", opener, first));
+    tabEvents.publish<&TabViewListener::viewEnded>(std::string("tab-1"));
+    auto anew = request("https://app.zephra.test/specs/2");
+    anew.userGesture = 1;
+    EXPECT_TRUE(windows->handle("tab-1", opener, anew));
+    EXPECT_TRUE(pumpUntil([&] { return tabs.tabs().size() == 3u; }));
 }
 
 TEST_F(SignInPopupTest, WebAddressesBecomeActiveTabsAndOtherWindowsOpenNothing) {
@@ -146,6 +165,63 @@ TEST_F(SignInPopupTest, WebAddressesBecomeActiveTabsAndOtherWindowsOpenNothing) 
                        "[wv] refused a second window for one user gesture: https://app.zephra.test/specs/45"}));
 }
 
+// Another site's page in a tab does not get the application's sign-in chrome: its empty
+// window, which it could fill with a login form of its own, opens nothing, and its window
+// for a sign-in host is an ordinary tab.
+TEST_F(SignInPopupTest, OnlyTheServersPagesGetThePopup) {
+    opener.currentUrl = "https://elsewhere.test/page";
+    auto blank = request("about:blank");
+    EXPECT_FALSE(windows->handle("tab-1", opener, blank));
+    auto none = request(std::nullopt);
+    EXPECT_FALSE(windows->handle("tab-1", opener, none));
+    auto signIn = request("https://accounts.google.com/o/oauth2/v2/auth");
+    EXPECT_TRUE(windows->handle("tab-1", opener, signIn));
+    EXPECT_TRUE(pumpUntil([&] { return tabs.tabs().size() == 2u; }));
+    EXPECT_EQ(tabs.activeTab()->url, "https://accounts.google.com/o/oauth2/v2/auth");
+    EXPECT_EQ(relatedViews, 0);
+    EXPECT_FALSE(popup());
+    EXPECT_EQ(log, (std::vector<std::string>{"[wv] refused a window without an address: about:blank",
+                                             "[wv] refused a window without an address: null"}));
+}
+
+// The header names the host the pop-up shows, with a warning where it is not encrypted; a
+// page that leaves the sign-in hosts and the server goes to the browser, and the pop-up closes.
+TEST_F(SignInPopupTest, ThePopupShowsItsHostAndSendsOtherHostsToTheBrowser) {
+    auto r = request(std::nullopt);
+    EXPECT_TRUE(windows->handle("tab-1", opener, r));
+    ASSERT_TRUE(popupShown());
+    EXPECT_EQ(popup()->shownHost(), "") << "the blank window has no address to show";
+    ASSERT_TRUE(popupEvents.onNavigation);
+    const struct {
+        std::string url;
+        bool stays;
+    } navigations[] = {
+        {"about:blank", true},
+        {"https://accounts.google.com/signin", true},
+        {"https://eu.accounts.google.com/signin", true},
+        {"https://prod.test/auth/callback?code=1", true},
+        {"http://prod.test/auth/callback", false},  // another origin than the server's
+        {"https://accounts.google.com.evil.test/", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+    };
+    for (const auto& n : navigations) EXPECT_EQ(popupEvents.onNavigation(popupView, n.url), n.stays) << n.url;
+    EXPECT_EQ(openedInBrowser, (std::vector<std::string>{"http://prod.test/auth/callback", "https://accounts.google.com.evil.test/"}));
+    EXPECT_TRUE(popupGone()) << "the pop-up stayed open over a page of another site";
+}
+
+TEST_F(SignInPopupTest, TheHeaderSaysWhetherTheConnectionIsEncrypted) {
+    auto r = request("https://accounts.google.com/");
+    EXPECT_TRUE(windows->handle("tab-1", opener, r));
+    ASSERT_TRUE(popupShown());
+    popupEvents.onLoadStart(popupView, "https://accounts.google.com/signin");
+    EXPECT_EQ(popup()->shownHost(), "accounts.google.com");
+    EXPECT_TRUE(popup()->shownSecure());
+    popupEvents.onHistoryUpdate(popupView, "http://127.0.0.2:8080/sign-in", false);
+    EXPECT_EQ(popup()->shownHost(), "127.0.0.2");
+    EXPECT_FALSE(popup()->shownSecure());
+}
+
 TEST_F(SignInPopupTest, RequestsAfterTheRootWentOrWithoutAViewAreRefused) {
     auto r = request("https://accounts.google.com/");
     r.openRelatedView = [](WebViewEvents) -> Gtk::Widget* { return nullptr; };  // too late for a view
@@ -153,7 +229,7 @@ TEST_F(SignInPopupTest, RequestsAfterTheRootWentOrWithoutAViewAreRefused) {
     EXPECT_FALSE(popup());
 
     RootNavigator detached;
-    PageNewWindows unmounted(tabs, detached);
+    PageNewWindows unmounted(tabs, detached, tabEvents, trust);
     auto later = request("https://app.zephra.test/x");
     EXPECT_FALSE(unmounted.handle("tab-1", opener, later));
     EXPECT_EQ(tabs.tabs().size(), 1u);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "app/tabs/tab_problem_pages.h"
 #include "app/tabs/webview_host.h"
 #include "plugins/web_view/webkit_web_view_facility.h"
 #include "tests/support/gtk_pump.h"
@@ -72,12 +73,10 @@ struct ProblemPagesTest : ::testing::Test {
         server.page("/b", "<title>B</title><p id=content>b</p>");
         tabs = std::make_unique<TabsController>([url] { return url; });
         facility = plugins::web_view::createWebKitWebViewFacility();
+        host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics);
         // Probes never answer: recovery is the e2e tests' part.
         problems = std::make_unique<TabProblemPages>(
-            scheduler, [] { return testColors; }, [](const std::string&, std::function<void(bool)>) {});
-        WebViewHost::Hooks hooks;
-        hooks.problemPages = problems.get();
-        host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics, hooks);
+            *host, scheduler, [] { return testColors; }, [](const std::string&, std::function<void(bool)>) {});
         window.set_default_size(800, 600);
         window.set_child(*host);
         window.present();
@@ -111,6 +110,30 @@ TEST_F(ProblemPagesTest, RefusedConnectionShowsTheOfflinePage) {
     EXPECT_EQ(tab().url, url);
     EXPECT_EQ(host->activeController()->url(), url);
     EXPECT_EQ(scheduler.pendingTimers(), 1u);
+}
+
+// The way back online must not reach a view that was freed to save memory meanwhile; the
+// tab loads its address again when it is next shown.
+TEST_F(ProblemPagesTest, AnOfflineTabUnloadedInTheBackgroundIsLeftAloneWhenTheNetworkReturns) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(closedLocalPort()) + "/specs";
+    open(url);
+    ASSERT_TRUE(pumpUntil([&] { return tab().title == "Can't reach 127.0.0.1"; })) << tab().title;
+    ASSERT_TRUE(problems->isOffline("tab-0"));
+    tabs->addTabWithUrl(server.url("/a"));
+    ASSERT_TRUE(pumpUntil([&] { return tabs->tabs().back()->title == "A"; }));
+
+    host->releaseBackgroundMemory(MemoryWarning::critical);
+    ASSERT_TRUE(pumpUntil([&] { return host->isUnloaded("tab-0"); }));
+    EXPECT_FALSE(problems->isOffline("tab-0")) << "recovery still waits for a view that is gone";
+    problems->networkAvailable();
+    scheduler.advance(std::chrono::minutes(1));
+    pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(host->isUnloaded("tab-0"));
+
+    // Shown again, its new view tries the address and finds the server still away.
+    tabs->activate("tab-0");
+    EXPECT_TRUE(pumpUntil([&] { return problems->isOffline("tab-0"); }));
+    EXPECT_EQ(host->activeController()->url(), tab().url);
 }
 
 TEST_F(ProblemPagesTest, KilledWebProcessShowsTheCrashedPageAndReloadBringsThePageBack) {

@@ -46,7 +46,7 @@ struct RealHost : ::testing::Test {
             if (thirdTabUrls.back() != url) thirdTabUrls.push_back(url);
         });
         facility = plugins::web_view::createWebKitWebViewFacility();
-        host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics, WebViewHost::Hooks{});
+        host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics);
         window.set_default_size(800, 600);
         window.set_child(*host);
         window.present();

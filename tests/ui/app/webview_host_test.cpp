@@ -16,13 +16,18 @@ struct HostFixture : ::testing::Test {
     FakeWebViewFacility facility;
     std::vector<std::string> log, removed, bridged;
     WebViewDiagnostics diagnostics{"wv", [this](const std::string& line) { log.push_back(line); }};
+    std::vector<std::string> ended;  // views gone, by tab
+    TabViewEvents events;
+    TabViewEvents::Subscription subscription;
     std::unique_ptr<WebViewHost> host;
 
     void makeHost() {
-        WebViewHost::Hooks hooks;
-        hooks.registerBridgeHandlers = [this](plugins::web_view::WebViewController&, const std::string& id) { bridged.push_back(id); };
-        hooks.onTabRemoved = [this](const std::string& id) { removed.push_back(id); };
-        host = std::make_unique<WebViewHost>(tabs, facility, diagnostics, hooks);
+        TabViewListener listener;
+        listener.viewCreated = [this](const std::string& id, plugins::web_view::WebViewController&) { bridged.push_back(id); };
+        listener.viewEnded = [this](const std::string& id) { ended.push_back(id); };
+        listener.tabClosed = [this](const std::string& id) { removed.push_back(id); };
+        subscription = events.subscribe(std::move(listener));
+        host = std::make_unique<WebViewHost>(tabs, facility, diagnostics, events);
     }
     testing::FakeWebView& view(std::size_t i) { return *facility.views.at(i); }
 };
@@ -163,6 +168,22 @@ TEST_F(MemoryFixture, ClosingAnUnloadedTabStillTakesAwayItsBadge) {
     host->releaseBackgroundMemory(MemoryWarning::low);
     tabs.closeTab("tab-0");
     EXPECT_EQ(removed, std::vector<std::string>{"tab-0"});
+}
+
+// Unloading and closing end a view the same way, so whatever is tied to the view (a
+// reload on the way back online, the find bar's listener, a pop-up) ends with it.
+TEST_F(MemoryFixture, UnloadingAndClosingBothEndTheViewAndOnlyClosingEndsTheTab) {
+    host->releaseBackgroundMemory(MemoryWarning::low);
+    EXPECT_EQ(ended, std::vector<std::string>{"tab-0"});
+    EXPECT_TRUE(removed.empty()) << "an unloaded tab is still open";
+    EXPECT_EQ(host->controllerFor("tab-0"), nullptr) << "the host still hands out the freed view";
+
+    tabs.closeTab("tab-2");
+    EXPECT_EQ(ended, (std::vector<std::string>{"tab-0", "tab-2"}));
+    EXPECT_EQ(removed, std::vector<std::string>{"tab-2"});
+    tabs.closeTab("tab-0");
+    EXPECT_EQ(ended, (std::vector<std::string>{"tab-0", "tab-2"})) << "an unloaded tab has no view left to end";
+    EXPECT_EQ(removed, (std::vector<std::string>{"tab-2", "tab-0"}));
 }
 
 TEST_F(HostFixture, AHungPageInFrontOffersToEndItsProcess) {

@@ -18,8 +18,7 @@ class WindowOpenGuardSchemes : public ::testing::TestWithParam<SchemeCase> {};
 TEST_P(WindowOpenGuardSchemes, OpensWebAddressesAndBlankSignInWindowsOnly) {
     const auto& c = GetParam();
     WindowOpenGuard guard;
-    int view = 0;
-    EXPECT_EQ(guard.refusal({&view, c.url, 1}, c.route), c.refusal) << c.url.value_or("(absent)");
+    EXPECT_EQ(guard.refusal({"tab-0", c.url, 1}, c.route), c.refusal) << c.url.value_or("(absent)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,20 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowOpenGuard, OneWindowPerUserGestureOfEachView) {
     WindowOpenGuard guard;
-    int first = 0, second = 0;
+    const std::string first = "tab-0", second = "tab-1";
     const std::string url = "https://app.zephra.test/specs";
-    EXPECT_EQ(guard.refusal({&first, url, std::nullopt}, newTab), "[wv] refused a window opened without a user gesture: " + url);
-    EXPECT_EQ(guard.refusal({&first, url, 7}, newTab), std::nullopt);
-    EXPECT_EQ(guard.refusal({&first, url, 7}, newTab), "[wv] refused a second window for one user gesture: " + url);
-    EXPECT_EQ(guard.refusal({&first, url, 7}, authPopup), "[wv] refused a second window for one user gesture: " + url);
+    EXPECT_EQ(guard.refusal({first, url, std::nullopt}, newTab), "[wv] refused a window opened without a user gesture: " + url);
+    EXPECT_EQ(guard.refusal({first, url, 7}, newTab), std::nullopt);
+    EXPECT_EQ(guard.refusal({first, url, 7}, newTab), "[wv] refused a second window for one user gesture: " + url);
+    EXPECT_EQ(guard.refusal({first, url, 7}, authPopup), "[wv] refused a second window for one user gesture: " + url);
     // Another view's gestures are its own; the next press opens one again.
-    EXPECT_EQ(guard.refusal({&second, url, 7}, newTab), std::nullopt);
-    EXPECT_EQ(guard.refusal({&first, url, 8}, newTab), std::nullopt);
+    EXPECT_EQ(guard.refusal({second, url, 7}, newTab), std::nullopt);
+    EXPECT_EQ(guard.refusal({first, url, 8}, newTab), std::nullopt);
     // A refused address spends no gesture.
-    EXPECT_TRUE(guard.refusal({&first, std::string("file:///x"), 9}, newTab));
-    EXPECT_EQ(guard.refusal({&first, url, 9}, newTab), std::nullopt);
-    guard.forget(&first);
-    EXPECT_EQ(guard.refusal({&first, url, 9}, newTab), std::nullopt);
+    EXPECT_TRUE(guard.refusal({first, std::string("file:///x"), 9}, newTab));
+    EXPECT_EQ(guard.refusal({first, url, 9}, newTab), std::nullopt);
+    guard.forget(first);
+    EXPECT_EQ(guard.refusal({first, url, 9}, newTab), std::nullopt);
 }
 
 }  // namespace
