@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,11 +164,50 @@ TEST_F(TrayBusTest, IconPixmapIsTheArtAtEveryTraySizeInNetworkOrderArgb) {
     const IconImage* icon = sized(pixmaps, 22);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->argb, artPixels("tray_icon_light", 22).argb);
-    // A pixel inside the Z's lower bar: opaque, the light panel's slate glyph colour, alpha first.
-    const std::size_t bar = (19 * 22 + 10) * 4;
+    // A pixel inside the Z's lower bar: opaque, the glyph's near-white on its slate tile, alpha first.
+    const std::size_t bar = (17 * 22 + 10) * 4;
     EXPECT_EQ(std::vector<std::uint8_t>(icon->argb.begin() + bar, icon->argb.begin() + bar + 4),
-              (std::vector<std::uint8_t>{0xff, 0x1e, 0x29, 0x3b}));
-    EXPECT_EQ(icon->argb[(21 * 22) * 4], 0) << "the bottom-left corner is transparent";
+              (std::vector<std::uint8_t>{0xff, 0xf8, 0xfa, 0xfc}));
+    EXPECT_EQ(icon->argb[(21 * 22) * 4], 0) << "the tile's rounded bottom-left corner is transparent";
+}
+
+// WCAG's relative luminance of an sRGB colour.
+double luminance(double r, double g, double b) {
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// The published pixel at (x, y) laid over a panel of one grey level, as the panel shows it.
+double shownLuminance(const IconImage& icon, int x, int y, double panel) {
+    const std::size_t at = (static_cast<std::size_t>(y) * icon.width + x) * 4;
+    const double alpha = icon.argb[at] / 255.0;
+    const auto over = [&](int channel) { return icon.argb[at + channel] * alpha + panel * (1 - alpha); };
+    return luminance(over(1), over(2), over(3));
+}
+
+// The panel's colour is not known on Linux (GNOME's and waybar's bars are dark whatever the
+// theme), so either icon must read on black and on white: the glyph (the Z's lower bar)
+// against what is right beside it (a point in the Z's open left side) at 3:1 or more.
+TEST_F(TrayBusTest, BothIconsAreLegibleOnABlackAndOnAWhitePanel) {
+    startRegistered();
+    for (const char* name : {lightIcon, darkIcon}) {
+        if (name == darkIcon) {
+            const int before = host->signalCount("NewIcon");
+            ASSERT_EQ(setIcon(darkIcon), std::nullopt);
+            ASSERT_TRUE(host->waitForSignal("NewIcon", before));
+        }
+        const std::vector<IconImage> pixmaps = host->pixmapProperty("IconPixmap");
+        const IconImage* icon = sized(pixmaps, 48);
+        ASSERT_NE(icon, nullptr);
+        for (double panel : {0.0, 255.0}) {
+            const double glyph = shownLuminance(*icon, 20, 37, panel), beside = shownLuminance(*icon, 11, 27, panel);
+            const double ratio = (std::max(glyph, beside) + 0.05) / (std::min(glyph, beside) + 0.05);
+            EXPECT_GE(ratio, 3.0) << name << " on a panel of grey " << panel;
+        }
+    }
 }
 
 TEST_F(TrayBusTest, ChangingTheIconSendsNewIconAndTheOtherArt) {
