@@ -198,6 +198,7 @@ void WebViewHost::_dropView(const std::string& id, ScrollPosition scroll) {
 void WebViewHost::_endView(const std::string& id) {
     auto view = _views.find(id);
     if (view == _views.end()) return;
+    viewLives_.erase(id);
     _controllers.erase(id);
     restoring_.erase(id);
     unresponsive_.erase(id);
@@ -233,16 +234,28 @@ void WebViewHost::_refreshNotice() {
 
 Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab) {
     const std::string id = tab->id;
+    // WebKit may keep a view alive for a while after the host let it go (a load in flight):
+    // its late events must reach neither the tab, which may have a new view, nor a host
+    // that is gone.
+    auto& life = viewLives_[id];
+    life = std::make_unique<LifetimeToken>();
+    const auto live = [watch = life->watch()](auto handler) {
+        return [watch, handler = std::move(handler)](auto&&... args) {
+            using Result = decltype(handler(args...));
+            if (!watch.alive()) return Result();
+            return handler(std::forward<decltype(args)>(args)...);
+        };
+    };
     WebViewEvents events;
-    events.onCreated = [this, id](WebViewController& controller) {
+    events.onCreated = live([this, id](WebViewController& controller) {
         _controllers[id] = &controller;
         events_.publish<&TabViewListener::viewCreated>(id, controller);
-    };
-    events.onLoadStart = [this, id](WebViewController& c, const std::string& url) {
+    });
+    events.onLoadStart = live([this, id](WebViewController& c, const std::string& url) {
         _diagnostics.onLoadStart(c, url);
         events_.publish<&TabViewListener::loadStarted>(id, c, url);
-    };
-    events.onLoadStop = [this, id](WebViewController& c, const std::string& url) {
+    });
+    events.onLoadStop = live([this, id](WebViewController& c, const std::string& url) {
         _diagnostics.onLoadStop(c, url);
         if (auto restore = restoring_.find(id); restore != restoring_.end()) {
             char script[96];
@@ -253,28 +266,28 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
         events_.publish<&TabViewListener::loadStopped>(id, c);
         applyUrlToTab(tabs_, id, url);
         _refreshCanGoBack(id, &c).detach();
-    };
-    events.onHistoryUpdate = [this, id](WebViewController& c, const std::string& url, bool) {
+    });
+    events.onHistoryUpdate = live([this, id](WebViewController& c, const std::string& url, bool) {
         applyUrlToTab(tabs_, id, url);
         _refreshCanGoBack(id, &c).detach();
-    };
-    events.onTitleChanged = [this, id](WebViewController&, const std::string& title) { applyTitleToTab(tabs_, id, title); };
-    events.onLoadError = [this, id](WebViewController& c, const LoadError& e) {
+    });
+    events.onTitleChanged = live([this, id](WebViewController&, const std::string& title) { applyTitleToTab(tabs_, id, title); });
+    events.onLoadError = live([this, id](WebViewController& c, const LoadError& e) {
         _diagnostics.onReceivedError(c, e);
         events_.publish<&TabViewListener::loadFailed>(id, c, e);
-    };
-    events.onWebProcessTerminated = [this, id](WebViewController& c, ProcessEnd end) {
+    });
+    events.onWebProcessTerminated = live([this, id](WebViewController& c, ProcessEnd end) {
         events_.publish<&TabViewListener::processEnded>(id, c, end);
-    };
-    events.onHttpError = [this](WebViewController& c, const HttpError& e) { _diagnostics.onReceivedHttpError(c, e); };
-    events.onConsoleMessage = [this](WebViewController& c, const ConsoleMessage& m) { _diagnostics.onConsoleMessage(c, m); };
-    events.onCreateWindow = [this, id](WebViewController& c, CreateWindowRequest& request) {
+    });
+    events.onHttpError = live([this](WebViewController& c, const HttpError& e) { _diagnostics.onReceivedHttpError(c, e); });
+    events.onConsoleMessage = live([this](WebViewController& c, const ConsoleMessage& m) { _diagnostics.onConsoleMessage(c, m); });
+    events.onCreateWindow = live([this, id](WebViewController& c, CreateWindowRequest& request) {
         return events_.ask<&TabViewListener::createWindow>(id, c, request);
-    };
-    events.onScriptDialog = [this, id](WebViewController&, ScriptDialog& question) {
+    });
+    events.onScriptDialog = live([this, id](WebViewController&, ScriptDialog& question) {
         return events_.ask<&TabViewListener::scriptDialog>(id, question);
-    };
-    events.onResponsivenessChanged = [this, id](WebViewController&, bool responsive) {
+    });
+    events.onResponsivenessChanged = live([this, id](WebViewController&, bool responsive) {
         if (responsive) {
             unresponsive_.erase(id);
         } else {
@@ -282,10 +295,10 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
             unresponsive_.insert(id);
         }
         _refreshNotice();
-    };
-    events.onDownload = [this](WebViewController&, DownloadRequest& request) {
+    });
+    events.onDownload = live([this](WebViewController&, DownloadRequest& request) {
         events_.ask<&TabViewListener::download>(request);
-    };
+    });
 
     ViewOptions options;
     if (sharedProcessOrigin_) options.sharedProcessOrigin = sharedProcessOrigin_(tab->url);

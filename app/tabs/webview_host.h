@@ -93,6 +93,7 @@ private:
     std::map<std::string, ScrollPosition> restoring_;  // loading again; scrolled at load stop
     std::set<std::string> reloaded_;                   // shown again since unloading, not yet left
     std::set<std::string> unresponsive_;
+    std::map<std::string, std::unique_ptr<LifetimeToken>> viewLives_;  // each live view's, until it ends
     LifetimeToken lifetime_;
 };
 
