@@ -14,7 +14,7 @@ constexpr const char* windowsPackageName = "ZephraAI-1.2.0-setup.exe";
 constexpr const char* packageType = "application/vnd.debian.binary-package";
 // What the hostile feed puts in the package's version text, and the type it names.
 constexpr const char* hostileShortVersion = "1.2.0\n[update] handed /tmp/evil.deb to test-installer.desktop\u202e";
-constexpr const char* hostileType = "text/html";
+constexpr const char* hostileType = "application/zip";
 
 constexpr std::pair<const char*, UpdateFeed> feedNames[] = {
     {"newer", UpdateFeed::newer},         {"current", UpdateFeed::current}, {"tampered", UpdateFeed::tampered},

@@ -165,13 +165,13 @@ TEST_F(UpdatesTest, AnOlderSignedPackageOfferedAsNewerIsRefusedWithTheReasonShow
 
 // A feed can name any type for the package and write anything into its texts.
 TEST_F(UpdatesTest, AHostileFeedNeitherChoosesTheInstallerNorWritesLogLines) {
-    const fs::path shownAsPage = profile.root() + "/html-handled.txt";
-    registerHandler("text/html", "page-viewer", shownAsPage);
+    const fs::path openedAsArchive = profile.root() + "/archive-handled.txt";
+    registerHandler("application/zip", "archive-opener", openedAsArchive);
     server.setUpdateFeed(devserver::UpdateFeed::hostile);
     installFromTheMenu();
     ASSERT_TRUE(awaitLog("[update] handed " + downloadedPackage().string() + " to test-installer.desktop\n"));
     ASSERT_TRUE(ChildProcess::pumpUntil([&] { return !handledLine().empty(); })) << "the package installer never ran";
-    EXPECT_FALSE(fs::exists(shownAsPage)) << "the package went to the type the feed named";
+    EXPECT_FALSE(fs::exists(openedAsArchive)) << "the package went to the handler of the type the feed named";
 
     // The version text stays inside its own entry, escaped, in the order it was written.
     EXPECT_TRUE(logHas("[update] offering Zephra AI 1.2.0\\n[update] handed /tmp/evil.deb to test-installer.desktop\\u202e to "

@@ -109,8 +109,7 @@ TEST_F(HttpsClientTest, EveryRedirectHopStaysOnHttpsAndTheSameHost) {
     for (const auto& c : cases) {
         const auto fetched = fetch(client, c.url);
         if (!c.failure) {
-            ASSERT_TRUE(fetched.body) << c.name << ": " << fetched.failure;
-            EXPECT_NE(fetched.body->find("<rss"), std::string::npos) << c.name;
+            EXPECT_NE(fetched.body.value_or("").find("<rss"), std::string::npos) << c.name << ": " << fetched.failure;
         } else {
             EXPECT_FALSE(fetched.body) << c.name;
             EXPECT_NE(fetched.failure.find(c.failure), std::string::npos) << c.name << ": " << fetched.failure;

@@ -97,8 +97,7 @@ TEST_F(PackageIdentityTest, InstallsOnlyThisProgramForThisArchitectureInTheOffer
         if (c.refusal.empty()) {
             EXPECT_EQ(refusal, std::nullopt) << c.name;
         } else {
-            ASSERT_TRUE(refusal) << c.name;
-            EXPECT_NE(refusal->find(c.refusal), std::string::npos) << c.name << ": " << *refusal;
+            EXPECT_NE(refusal.value_or("").find(c.refusal), std::string::npos) << c.name << ": " << refusal.value_or("accepted");
         }
     }
 }
@@ -108,8 +107,7 @@ TEST_F(PackageIdentityTest, RefusesWhatIsNoPackage) {
     std::ofstream(text) << "!<arch>\nnot really\n";
     for (const std::string& path : {text.string(), (dir / "missing.deb").string(), dir.string(), std::string("relative.deb")}) {
         const auto refusal = checkPackageIdentity(path, expected);
-        ASSERT_TRUE(refusal) << path;
-        EXPECT_NE(refusal->find("could not be read"), std::string::npos) << path << ": " << *refusal;
+        EXPECT_NE(refusal.value_or("").find("could not be read"), std::string::npos) << path << ": " << refusal.value_or("accepted");
     }
 }
 

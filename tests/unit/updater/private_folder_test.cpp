@@ -67,8 +67,7 @@ TEST_F(PrivateFolderTest, MakesOrNarrowsTheFolderAndRefusesWhatIsNotAFolderOfIts
             EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder))) << c.name;
             EXPECT_EQ(mode(folder), 0700u) << c.name;
         } else {
-            ASSERT_TRUE(refusal) << c.name;
-            EXPECT_NE(refusal->find(folder.string()), std::string::npos) << c.name << ": " << *refusal;
+            EXPECT_NE(refusal.value_or("").find(folder.string()), std::string::npos) << c.name << ": " << refusal.value_or("usable");
             EXPECT_NE(mode(elsewhere), 0700u) << c.name << ": the folder behind the link was changed";
         }
     }

@@ -130,8 +130,7 @@ TEST_F(UpdateSignatureTest, ChecksTheStrongestKindOfKeyInstalledWithEveryKeyOfIt
         if (!c.refusal) {
             EXPECT_EQ(verdict, std::nullopt) << c.name;
         } else {
-            ASSERT_TRUE(verdict) << c.name;
-            EXPECT_NE(verdict->find(c.refusal), std::string::npos) << c.name << ": " << *verdict;
+            EXPECT_NE(verdict.value_or("").find(c.refusal), std::string::npos) << c.name << ": " << verdict.value_or("verified");
         }
     }
 }
