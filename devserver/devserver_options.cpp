@@ -27,11 +27,11 @@ ParsedOptions parseDevServerOptions(char** argv) {
     gboolean quiet = FALSE;
     gchar* updatesPortText = nullptr;
     gchar* feedText = nullptr;
+    const std::string feedHelp = "What the feed offers: " + updateFeedNames();
     GOptionEntry entries[] = {
         {"updates-port", 0, 0, G_OPTION_ARG_STRING, &updatesPortText,
          "HTTPS port of the update feed on 127.0.0.1 (default: the build's feed port; 0: none)", "N"},
-        {"update-feed", 0, 0, G_OPTION_ARG_STRING, &feedText, "What the feed offers: newer, current, tampered, other-systems",
-         "KIND"},
+        {"update-feed", 0, 0, G_OPTION_ARG_STRING, &feedText, feedHelp.c_str(), "KIND"},
         {"port", 'p', 0, G_OPTION_ARG_STRING, &portText, "Port on 127.0.0.1 (default 8080; 0 picks a free one)", "N"},
         {"quiet", 'q', 0, G_OPTION_ARG_NONE, &quiet, "Do not log requests on stderr", nullptr},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
@@ -66,7 +66,7 @@ ParsedOptions parseDevServerOptions(char** argv) {
             if (const auto feed = parseUpdateFeed(feedText)) {
                 options.updateFeed = *feed;
             } else {
-                parsed.error = std::string("--update-feed wants newer, current, tampered or other-systems, not \"") + feedText + "\"";
+                parsed.error = "--update-feed wants one of " + updateFeedNames() + ", not \"" + feedText + "\"";
             }
         }
         if (portText) {

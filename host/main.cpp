@@ -28,6 +28,8 @@ zephra::plugins::updater::UpdateEngineSetup updateEngineSetup(std::function<void
     gchar* systemVersion = g_get_os_info(G_OS_INFO_KEY_VERSION_ID);
     zephra::plugins::updater::UpdateEngineSetup setup{
         settings::runningVersion,
+        settings::packageName,
+        settings::packageArchitecture,
         systemVersion ? systemVersion : "",
         zephra::host::executableFolder() + "/" + settings::signingKeyRelativePath,
         settings::extraTrustFile,

@@ -38,42 +38,4 @@ std::string asciiLowerCase(std::string_view text) {
     return lower;
 }
 
-std::string escapeControlCharacters(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        switch (byte) {
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            default: break;
-        }
-        if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-            continue;
-        }
-        // C1 controls (U+0080..U+009F) are C2 80..C2 9F; U+2028 and U+2029 are E2 80 A8/A9.
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
-            out += "\\u00";
-            out += hex[next >> 4];
-            out += hex[next & 0xf];
-            ++i;
-            continue;
-        }
-        if (byte == 0xe2 && next == 0x80 && i + 2 < text.size() &&
-            (text[i + 2] == '\xa8' || text[i + 2] == '\xa9')) {
-            out += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
-            i += 2;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 }  // namespace zephra::app

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/log_text.h"
+
 namespace zephra::app {
 
 // Without leading and trailing white space, Unicode spaces included.
@@ -11,9 +13,7 @@ std::string trimWhitespace(std::string_view text);
 // compare in ASCII, whatever the locale.
 std::string asciiLowerCase(std::string_view text);
 
-// For log lines of text a page or a link supplied: line breaks and other control
-// characters (C0, DEL, C1, U+2028, U+2029) as visible escapes, so one entry stays one line
-// and cannot pass for another tag's.
-std::string escapeControlCharacters(std::string_view text);
+// For log lines of text a page or a link supplied; the plug-ins share it.
+using common::escapeControlCharacters;
 
 }  // namespace zephra::app

@@ -10,6 +10,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "common/log_text.h"
+#include "plugins/updater/package_identity.h"
+#include "plugins/updater/private_folder.h"
 #include "plugins/updater/update_schedule.h"
 #include "plugins/updater/update_signature.h"
 #include "plugins/updater/update_window.h"
@@ -18,8 +21,11 @@ namespace zephra::plugins::updater {
 namespace {
 
 constexpr const char* notificationPayload = "update";
+// What the package goes to the desktop as, whatever type the (unsigned) feed names.
+constexpr const char* packageType = "application/vnd.debian.binary-package";
 
-void log(const std::string& line) { std::cerr << "[update] " << line << std::endl; }
+// Lines carry text of the feed and of the update server: escaped whole, each stays one line.
+void log(const std::string& line) { std::cerr << "[update] " << common::escapeControlCharacters(line) << std::endl; }
 
 std::int64_t nowSeconds() { return g_get_real_time() / G_USEC_PER_SEC; }
 
@@ -213,7 +219,11 @@ void DesktopUpdateEngine::install() {
         window().showRefused("The update feed does not give a usable size for the update.");
         return;
     }
-    g_mkdir_with_parents(setup_.downloadFolder.c_str(), 0700);
+    if (const auto folder = makePrivateFolder(setup_.downloadFolder)) {
+        log("not downloading: " + *folder);
+        window().showInstallFailed(*folder);
+        return;
+    }
     const std::string path = setup_.downloadFolder + "/" + packageFileName(enclosure.url);
     window().showDownloading(0, *enclosure.length);
     log("downloading " + enclosure.url + " (" + std::to_string(*enclosure.length) + " bytes)");
@@ -236,34 +246,30 @@ void DesktopUpdateEngine::downloaded(const AppcastItem& item, const std::string&
         else window().showInstallFailed(failure->message);
         return;
     }
-    const auto verdict = verifyPackage(path, item.enclosures.front(), readFile(setup_.publicKeyFile));
-    if (verdict) {
+    // Checked right before the hand-over, on the very file handed over.
+    if (const auto refusal = checkDownload(item, path)) {
         std::remove(path.c_str());
-        log("refused " + path + ": " + *verdict);
-        window().showRefused(*verdict);
+        log("refused " + path + ": " + *refusal);
+        window().showRefused(*refusal);
         return;
     }
     log("verified " + path);
-    handOff(item, path);
+    handOff(path);
 }
 
-void DesktopUpdateEngine::handOff(const AppcastItem& item, const std::string& path) {
-    std::string type = item.enclosures.front().type;
-    if (type.empty()) {
-        gchar* guessed = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
-        type = guessed;
-        g_free(guessed);
-    }
-    // A signed package still goes to a package installer, never to something that runs it.
-    if (g_content_type_can_be_executable(type.c_str())) {
-        log("not handing " + path + " to a handler for " + type);
-        window().showInstallFailed("The update is of a kind Zephra AI does not install (" + type + ").");
-        return;
-    }
-    GAppInfo* app = g_app_info_get_default_for_type(type.c_str(), FALSE);
+std::optional<std::string> DesktopUpdateEngine::checkDownload(const AppcastItem& item, const std::string& path) const {
+    if (auto folder = makePrivateFolder(setup_.downloadFolder)) return folder;
+    if (!isPrivateFile(path)) return "The downloaded update is not a private file of this user.";
+    if (auto signature = verifyPackage(path, item.enclosures.front(), readFile(setup_.publicKeyFile))) return signature;
+    return checkPackageIdentity(path, {setup_.packageName, setup_.packageArchitecture, item.version, setup_.runningVersion});
+}
+
+void DesktopUpdateEngine::handOff(const std::string& path) {
+    GAppInfo* app = g_app_info_get_default_for_type(packageType, FALSE);
     if (!app) {
-        log("no handler for " + type + "; the package stays at " + path);
-        window().showInstallFailed("No program to install " + type + " packages is set up. The verified update is at " + path + ".");
+        log("no handler for " + std::string(packageType) + "; the package stays at " + path);
+        window().showInstallFailed("No program to install " + std::string(packageType) + " packages is set up. The verified update is at " +
+                                   path + ".");
         return;
     }
     GFile* file = g_file_new_for_path(path.c_str());

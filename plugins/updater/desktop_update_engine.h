@@ -1,7 +1,9 @@
 #pragma once
 // This program's update engine: reads the feed over HTTPS, offers a newer release for this
 // system in its update window (or a notification after a background check), and hands a
-// downloaded package to the desktop's installer only once its signature verifies.
+// downloaded package to the desktop's Debian package installer only once its signature
+// verifies and its own control data names this program, this architecture and the offered,
+// newer version.
 #include <sigc++/connection.h>
 
 #include <cstdint>
@@ -21,7 +23,9 @@ namespace zephra::plugins::updater {
 class UpdateWindow;
 
 struct UpdateEngineSetup {
-    std::string runningVersion;
+    std::string runningVersion;  // this build's package version
+    std::string packageName;     // this program's package
+    std::string packageArchitecture;
     std::string systemVersion;   // compared with an item's minimum system version
     std::string publicKeyFile;   // PEM: the keys update packages are signed with
     std::string extraTrustFile;  // see HttpsClient; empty in releases
@@ -52,7 +56,8 @@ private:
     void scheduleNext(std::int64_t seconds);
     void install();
     void downloaded(const AppcastItem& item, const std::string& path, std::optional<HttpsFailure> failure);
-    void handOff(const AppcastItem& item, const std::string& path);
+    std::optional<std::string> checkDownload(const AppcastItem& item, const std::string& path) const;
+    void handOff(const std::string& path);
     UpdateWindow& window();
 
     UpdateEngineSetup setup_;

@@ -11,6 +11,9 @@ namespace {
 constexpr gsize chunkBytes = 64 * 1024;
 constexpr const char* cancelledText = "cancelled";
 
+// libsoup's flags for http(s) addresses; the macro is an int in C++.
+constexpr auto httpUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+
 bool isHttps(GUri* uri) { return uri && g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0; }
 
 bool isHttpsText(const std::string& url) {
@@ -22,7 +25,10 @@ bool isHttpsText(const std::string& url) {
 
 struct Transfer {
     std::weak_ptr<bool> alive;
-    SoupMessage* message = nullptr;
+    SoupMessage* message = nullptr;  // of the current hop
+    std::string host;                // every hop stays on the first one's
+    unsigned redirects = 0;
+    GTlsCertificate* extraTrust = nullptr;
     GCancellable* cancellable = g_cancellable_new();
     GInputStream* stream = nullptr;
     std::uint64_t limit = 0;
@@ -38,6 +44,7 @@ struct Transfer {
     ~Transfer() {
         if (stream) g_object_unref(stream);
         if (message) g_object_unref(message);
+        if (extraTrust) g_object_unref(extraTrust);
         g_object_unref(cancellable);
         delete text;
         delete file;
@@ -107,6 +114,44 @@ void readNext(Transfer* t) {
     g_input_stream_read_bytes_async(t->stream, chunkBytes, G_PRIORITY_DEFAULT, t->cancellable, onRead, t);
 }
 
+// A message for one hop. Redirects are followed here rather than by libsoup, so that each
+// hop's address is checked before anything is sent there.
+SoupMessage* newMessage(GUri* uri, GTlsCertificate* extraTrust) {
+    SoupMessage* message = soup_message_new_from_uri(SOUP_METHOD_GET, uri);
+    soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+    if (extraTrust) {
+        g_signal_connect_data(message, "accept-certificate", G_CALLBACK(acceptWithExtraTrust), g_object_ref(extraTrust),
+                              [](gpointer trust, GClosure*) { g_object_unref(trust); }, GConnectFlags(0));
+    }
+    return message;
+}
+
+// The statuses libsoup itself would follow.
+bool isRedirect(guint status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+void onSent(GObject* source, GAsyncResult* result, gpointer data);
+
+void followRedirect(Transfer* t, SoupSession* session) {
+    const char* location = soup_message_headers_get_one(soup_message_get_response_headers(t->message), "Location");
+    GUri* next = location ? g_uri_parse_relative(soup_message_get_uri(t->message), location, httpUriFlags, nullptr) : nullptr;
+    std::optional<HttpsFailure> refusal;
+    if (!next) refusal = HttpsFailure{"The update server sent the request on without a usable address."};
+    else if (!isHttps(next)) refusal = HttpsFailure{"The update server sent the request to an address without encryption."};
+    else if (!g_uri_get_host(next) || g_ascii_strcasecmp(g_uri_get_host(next), t->host.c_str()) != 0)
+        refusal = HttpsFailure{"The update server sent the request to another server."};
+    else if (++t->redirects > HttpsClient::maxRedirects) refusal = HttpsFailure{"The update server sent the request on too many times."};
+    if (refusal || t->alive.expired()) {
+        if (next) g_uri_unref(next);
+        end(t, refusal.value_or(HttpsFailure{cancelledText}));
+        return;
+    }
+    g_clear_object(&t->stream);
+    g_object_unref(t->message);
+    t->message = newMessage(next, t->extraTrust);
+    g_uri_unref(next);
+    soup_session_send_async(session, t->message, G_PRIORITY_DEFAULT, t->cancellable, onSent, t);
+}
+
 void onSent(GObject* source, GAsyncResult* result, gpointer data) {
     auto* t = static_cast<Transfer*>(data);
     GError* error = nullptr;
@@ -117,12 +162,11 @@ void onSent(GObject* source, GAsyncResult* result, gpointer data) {
         end(t, failure);
         return;
     }
-    // libsoup follows redirects itself; one that left HTTPS must not count.
-    if (!isHttps(soup_message_get_uri(t->message))) {
-        end(t, HttpsFailure{"The update server sent the request to an address without encryption."});
+    const guint status = soup_message_get_status(t->message);
+    if (isRedirect(status)) {
+        followRedirect(t, SOUP_SESSION(source));
         return;
     }
-    const guint status = soup_message_get_status(t->message);
     if (status < 200 || status > 299) {
         end(t, HttpsFailure{"The update server answered with status " + std::to_string(status) + "."});
         return;
@@ -168,13 +212,18 @@ HttpsClient::~HttpsClient() {
 
 namespace {
 
+// Nothing when `url` is not an https address.
 Transfer* startTransfer(GTlsCertificate* extraTrust, const std::string& url) {
-    auto* t = new Transfer;
-    t->message = soup_message_new(SOUP_METHOD_GET, url.c_str());
-    if (t->message && extraTrust) {
-        g_signal_connect_data(t->message, "accept-certificate", G_CALLBACK(acceptWithExtraTrust), g_object_ref(extraTrust),
-                              [](gpointer trust, GClosure*) { g_object_unref(trust); }, GConnectFlags(0));
+    GUri* uri = g_uri_parse(url.c_str(), httpUriFlags, nullptr);
+    if (!isHttps(uri) || !g_uri_get_host(uri) || !*g_uri_get_host(uri)) {
+        if (uri) g_uri_unref(uri);
+        return nullptr;
     }
+    auto* t = new Transfer;
+    t->host = g_uri_get_host(uri);
+    if (extraTrust) t->extraTrust = G_TLS_CERTIFICATE(g_object_ref(extraTrust));
+    t->message = newMessage(uri, extraTrust);
+    g_uri_unref(uri);
     return t;
 }
 
@@ -186,8 +235,7 @@ void HttpsClient::fetch(const std::string& url, std::size_t maxBytes, TextDone d
         return;
     }
     Transfer* t = startTransfer(extraTrust_, url);
-    if (!t->message) {
-        delete t;
+    if (!t) {
         done(std::nullopt, {"The update feed address is not valid."});
         return;
     }
@@ -209,8 +257,7 @@ std::shared_ptr<HttpsClient::Download> HttpsClient::download(const std::string& 
         return nullptr;
     }
     Transfer* t = startTransfer(extraTrust_, url);
-    if (!t->message) {
-        delete t;
+    if (!t) {
         done(HttpsFailure{"The update's download address is not valid."});
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // HTTPS requests for the update engine: the feed into memory, the package into a file.
-// Plain HTTP, a redirect that leaves HTTPS and any TLS error fail the request.
+// Plain HTTP, any TLS error and a redirect to an address that is not https or not on the
+// request's own host fail the request; every hop is checked before it is sent.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,7 @@ public:
                                        Progress progress, FileDone done);
 
     static constexpr unsigned timeoutSeconds = 60;
+    static constexpr unsigned maxRedirects = 10;
 
 private:
     SoupSession* session_ = nullptr;

@@ -11,6 +11,7 @@ namespace zephra::plugins::updater {
 namespace {
 
 constexpr const char* notSigned = "The update is not signed, so it cannot be trusted.";
+constexpr const char* notEdSigned = "The update has no EdDSA signature, which this copy of Zephra AI requires.";
 constexpr const char* badSignature = "The update's signature does not match. It may have been damaged or tampered with.";
 constexpr const char* wrongSize = "The downloaded update does not have the size the feed announced.";
 constexpr const char* noKey = "This copy of Zephra AI has no key to check updates with.";
@@ -29,11 +30,11 @@ std::vector<Key> readKeys(const std::string& pem) {
     return keys;
 }
 
-const EVP_PKEY* keyOfType(const std::vector<Key>& keys, int type) {
+bool hasKeyOfType(const std::vector<Key>& keys, int type) {
     for (const auto& key : keys) {
-        if (EVP_PKEY_get_base_id(key.get()) == type) return key.get();
+        if (EVP_PKEY_get_base_id(key.get()) == type) return true;
     }
-    return nullptr;
+    return false;
 }
 
 // Bytes in a string: GCC 12 misreads a vector built from a range here (free-nonheap-object).
@@ -72,17 +73,27 @@ std::optional<std::string> verifyPackage(const std::string& packagePath, const E
     const std::size_t size = g_mapped_file_get_length(mapped);
     if (!enclosure.length || *enclosure.length != size) return wrongSize;
 
-    const bool ed = !enclosure.edSignature.empty();
+    const auto keys = readKeys(publicKeysPem);
+    // A DSA signature is no way around Ed25519 once an Ed25519 key is installed.
+    const bool ed = hasKeyOfType(keys, EVP_PKEY_ED25519);
+    if (!ed && !hasKeyOfType(keys, EVP_PKEY_DSA)) return noKey;
     const std::string& encoded = ed ? enclosure.edSignature : enclosure.dsaSignature;
-    if (encoded.empty()) return notSigned;
+    if (encoded.empty()) {
+        if (ed && !enclosure.dsaSignature.empty()) return notEdSigned;
+        return !ed && !enclosure.edSignature.empty() ? noKey : notSigned;
+    }
     const auto signature = decodeBase64(encoded);
     if (!signature) return badSignature;
-    const auto keys = readKeys(publicKeysPem);
-    const EVP_PKEY* key = keyOfType(keys, ed ? EVP_PKEY_ED25519 : EVP_PKEY_DSA);
-    if (!key) return noKey;
-    // Ed25519 signs the message itself; DSA signs its SHA-256 digest.
-    if (!verifies(key, ed ? nullptr : EVP_sha256(), *signature, data, size)) return badSignature;
-    return std::nullopt;
+    // Every installed key of the type: a release signed with the next key verifies while
+    // the previous one is still installed.
+    const int type = ed ? EVP_PKEY_ED25519 : EVP_PKEY_DSA;
+    for (const auto& key : keys) {
+        // Ed25519 signs the message itself; DSA signs its SHA-256 digest.
+        if (EVP_PKEY_get_base_id(key.get()) == type && verifies(key.get(), ed ? nullptr : EVP_sha256(), *signature, data, size)) {
+            return std::nullopt;
+        }
+    }
+    return badSignature;
 }
 
 }  // namespace zephra::plugins::updater

@@ -9,9 +9,10 @@
 namespace zephra::plugins::updater {
 
 // Nothing when `packagePath` holds exactly the enclosure's length in bytes and its
-// signature verifies; otherwise why not, in words for the update window. An EdDSA
-// signature is checked with the Ed25519 key, else a DSA signature (SHA-256 of the file)
-// with the DSA key; `publicKeysPem` holds one or both public keys as PEM blocks.
+// signature verifies with one of the installed keys; otherwise why not, in words for the
+// update window. `publicKeysPem` holds the public keys as PEM blocks. When one of them is
+// an Ed25519 key, only the EdDSA signature counts (Ed25519 over the file); a set of DSA keys
+// alone checks the DSA signature (over SHA-256 of the file).
 std::optional<std::string> verifyPackage(const std::string& packagePath, const Enclosure& enclosure,
                                          const std::string& publicKeysPem);
 

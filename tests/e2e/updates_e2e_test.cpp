@@ -1,9 +1,12 @@
 // Updates seen from outside the program: the build's feed host is the dev server's HTTPS
 // update server, "Check for Updates…" is activated the way a desktop's global menu does it
 // (org.gtk.Actions on the session bus), the update window is a real window on the test
-// display, and the package goes to a handler this test registers for its type.
+// display, and the package goes to a handler this test registers for the Debian package
+// type.
 #include <X11/keysym.h>
 #include <gio/gio.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -41,26 +44,28 @@ std::int64_t nowSeconds() {
 struct UpdatesTest : ProgramTest {
     X11Display display;
     fs::path handled = profile.root() + "/handled.txt";
+    std::string defaultHandlers;
 
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_NE(feedPort(), 0u) << "this build's feed host is not the local dev server: " << ZEPHRA_UPDATE_FEED_HOST;
         server.startUpdates(feedPort());
-        registerPackageHandler();
+        registerHandler(packageType, "test-installer", handled);
     }
 
-    // The desktop's default handler for the package's type: records the file it was given.
-    void registerPackageHandler() {
+    // The desktop's default handler for `type`: records each file it was given in `record`.
+    void registerHandler(const std::string& type, const std::string& id, const fs::path& record) {
         const fs::path applications = profile.root() + "/data/applications";
         fs::create_directories(applications);
-        const fs::path recorder = profile.root() + "/record-package";
-        std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << handled.string() << "'\n";
+        const fs::path recorder = profile.root() + "/record-" + id;
+        std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
         fs::permissions(recorder, fs::perms::owner_all);
-        std::ofstream(applications / "test-installer.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Test installer\nExec=" << recorder.string() << " %f\nMimeType=" << packageType
+        std::ofstream(applications / (id + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=" << recorder.string() << " %f\nMimeType=" << type
             << ";\nNoDisplay=true\n";
         fs::create_directories(profile.root() + "/config");
-        std::ofstream(profile.root() + "/config/mimeapps.list") << "[Default Applications]\n" << packageType << "=test-installer.desktop\n";
+        defaultHandlers += type + "=" + id + ".desktop\n";
+        std::ofstream(profile.root() + "/config/mimeapps.list") << "[Default Applications]\n" << defaultHandlers;
     }
 
     // The preferences of a client that last checked `secondsAgo` ago.
@@ -95,7 +100,8 @@ struct UpdatesTest : ProgramTest {
         activateCheckForUpdates();
     }
 
-    fs::path downloadedPackage() const { return profile.root() + "/cache/zephra-ai/updates/" + devserver::updatePackageName; }
+    fs::path updatesFolder() const { return profile.root() + "/cache/zephra-ai/updates"; }
+    fs::path downloadedPackage() const { return updatesFolder() / devserver::updatePackageName(); }
 
     std::string handledLine() {
         std::string line;
@@ -103,34 +109,75 @@ struct UpdatesTest : ProgramTest {
         std::getline(in, line);
         return line;
     }
+
+    // Offered from the menu, then "Install" (which has the focus) pressed.
+    void installFromTheMenu() {
+        startAndCheckFromTheMenu();
+        ASSERT_TRUE(awaitLog("[update] offering Zephra AI "));
+        ProgramWindow window(updateWindowTitle);
+        ASSERT_TRUE(window.ok()) << "no update window";
+        window.pressKeys({}, XK_Return);
+    }
 };
 
 TEST_F(UpdatesTest, CheckForUpdatesOffersTheNewVersionAndInstallHandsTheVerifiedPackageOver) {
+    // A download folder left open to others is narrowed before anything is saved in it.
+    fs::create_directories(updatesFolder());
+    fs::permissions(updatesFolder(), fs::perms::all);
     startAndCheckFromTheMenu();
     ASSERT_TRUE(awaitLog("[update] offering Zephra AI 1.2.0 to replace 1.1.0+6\n"));
     ProgramWindow window(updateWindowTitle);
     ASSERT_TRUE(window.ok()) << "no update window";
 
     window.pressKeys({}, XK_Return);  // "Install" has the focus
-    ASSERT_TRUE(awaitLog("[update] downloading " + server.updatesOrigin() + "/desktop/downloads/" + devserver::updatePackageName));
+    ASSERT_TRUE(awaitLog("[update] downloading " + server.updatesOrigin() + devserver::downloadsPrefix + devserver::updatePackageName()));
     ASSERT_TRUE(awaitLog("[update] handed " + downloadedPackage().string() + " to test-installer.desktop\n"));
     ASSERT_TRUE(ChildProcess::pumpUntil([&] { return !handledLine().empty(); })) << "the handler never ran";
     EXPECT_EQ(handledLine(), downloadedPackage().string());
-    EXPECT_EQ(readFile(downloadedPackage()), readFile(devserver::buildUpdateFixtures().packagePath));
+    EXPECT_EQ(readFile(downloadedPackage()), readFile(devserver::buildUpdateFixtures().next.path));
+    struct stat folder {};
+    ASSERT_EQ(lstat(updatesFolder().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u) << "the package was handed over from a folder others can write";
 }
 
 TEST_F(UpdatesTest, ATamperedPackageIsRefusedAndDeleted) {
     server.setUpdateFeed(devserver::UpdateFeed::tampered);
-    startAndCheckFromTheMenu();
-    ASSERT_TRUE(awaitLog("[update] offering Zephra AI 1.2.0"));
-    ProgramWindow window(updateWindowTitle);
-    ASSERT_TRUE(window.ok());
-    window.pressKeys({}, XK_Return);
+    installFromTheMenu();
     ASSERT_TRUE(awaitLog("[update] refused " + downloadedPackage().string() + ": The update's signature does not match."));
     EXPECT_FALSE(fs::exists(downloadedPackage())) << "the tampered download was kept";
     EXPECT_FALSE(fs::exists(handled)) << "a handler got the tampered package";
     EXPECT_FALSE(logHas("[update] handed"));
     EXPECT_TRUE(display.awaitViewable(updateWindowTitle)) << "the refusal is not shown";
+}
+
+// The feed is not signed: it offers 1.2.0+7, but the package it names is a genuine, signed
+// 1.0.0+3.
+TEST_F(UpdatesTest, AnOlderSignedPackageOfferedAsNewerIsRefusedWithTheReasonShown) {
+    server.setUpdateFeed(devserver::UpdateFeed::downgrade);
+    installFromTheMenu();
+    ASSERT_TRUE(awaitLog("[update] refused " + downloadedPackage().string() +
+                         ": The update is version 1.0.0+3, not the offered 1.2.0+7.\n"));
+    EXPECT_TRUE(display.awaitViewable(updateWindowTitle)) << "the refusal is not shown";
+    EXPECT_FALSE(fs::exists(downloadedPackage())) << "the refused download was kept";
+    EXPECT_FALSE(fs::exists(handled)) << "a handler got the older package";
+    EXPECT_FALSE(logHas("[update] handed"));
+}
+
+// A feed can name any type for the package and write anything into its texts.
+TEST_F(UpdatesTest, AHostileFeedNeitherChoosesTheInstallerNorWritesLogLines) {
+    const fs::path openedAsArchive = profile.root() + "/archive-handled.txt";
+    registerHandler("application/zip", "archive-opener", openedAsArchive);
+    server.setUpdateFeed(devserver::UpdateFeed::hostile);
+    installFromTheMenu();
+    ASSERT_TRUE(awaitLog("[update] handed " + downloadedPackage().string() + " to test-installer.desktop\n"));
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return !handledLine().empty(); })) << "the package installer never ran";
+    EXPECT_FALSE(fs::exists(openedAsArchive)) << "the package went to the handler of the type the feed named";
+
+    // The version text stays inside its own entry, escaped, in the order it was written.
+    EXPECT_TRUE(logHas("[update] offering Zephra AI 1.2.0\\n[update] handed /tmp/evil.deb to test-installer.desktop\\u202e to "
+                       "replace 1.1.0+6\n"));
+    EXPECT_FALSE(logHas("\n[update] handed /tmp/evil.deb")) << "the feed wrote a log line of its own";
+    EXPECT_FALSE(logHas("\u202e")) << "a bidi override reached the log";
 }
 
 TEST_F(UpdatesTest, SkipThisVersionIsRememberedBesideTheServerBaseUrl) {

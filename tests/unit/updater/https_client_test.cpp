@@ -8,12 +8,14 @@
 
 #include "devserver/dev_server.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_http_server.h"
 
 namespace zephra::plugins::updater {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ChildProcess;
+using testing::TestHttpServer;
 
 const std::string trustedCa = std::string(ZEPHRA_UPDATE_FIXTURES_DIR) + "/tls/ca.pem";
 
@@ -35,7 +37,18 @@ struct HttpsClientTest : ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     std::string feedUrl() const { return server.updatesOrigin() + devserver::appcastRoute; }
-    std::string packageUrl() const { return server.updatesOrigin() + "/desktop/downloads/" + devserver::updatePackageName; }
+    std::string packageUrl() const { return server.updatesOrigin() + devserver::downloadsPrefix + devserver::updatePackageName(); }
+    // The update server's answer: a redirect to `to`.
+    std::string hop(const std::string& to) const {
+        gchar* escaped = g_uri_escape_string(to.c_str(), nullptr, FALSE);
+        std::string url = server.updatesOrigin() + devserver::redirectRoute + "?to=" + escaped;
+        g_free(escaped);
+        return url;
+    }
+    // The same server under another host name its certificate also carries.
+    std::string otherHost(const std::string& url) const {
+        return "https://localhost:" + std::to_string(server.updatesPort()) + url.substr(server.updatesOrigin().size());
+    }
 
     static Fetched fetch(HttpsClient& client, const std::string& url, std::size_t maxBytes = 1 << 20) {
         Fetched result;
@@ -75,10 +88,40 @@ TEST_F(HttpsClientTest, RefusesPlainHttpErrorsAndOversizedBodies) {
     EXPECT_NE(large.failure.find("too large"), std::string::npos) << large.failure;
 }
 
+TEST_F(HttpsClientTest, EveryRedirectHopStaysOnHttpsAndTheSameHost) {
+    HttpsClient client(trustedCa);
+    TestHttpServer plain;  // a plain HTTP hop that sends the request back to HTTPS
+    plain.route("/back", TestHttpServer::Response(302, "", {{"Location", feedUrl()}}));
+    struct Case {
+        const char* name;
+        std::string url;
+        const char* failure;  // nullptr: the feed arrives
+    };
+    const Case cases[] = {
+        {"no hop", feedUrl(), nullptr},
+        {"a hop on the same host", hop(feedUrl()), nullptr},
+        {"two hops on the same host", hop(hop(feedUrl())), nullptr},
+        {"a hop to another host", hop(otherHost(feedUrl())), "to another server"},
+        {"a later hop to another host", hop(hop(otherHost(feedUrl()))), "to another server"},
+        {"a hop through plain HTTP back to HTTPS", hop(plain.url("/back")), "without encryption"},
+        {"a hop to plain HTTP on the same host", hop(server.baseUrl() + "/specs"), "without encryption"},
+    };
+    for (const auto& c : cases) {
+        const auto fetched = fetch(client, c.url);
+        if (!c.failure) {
+            EXPECT_NE(fetched.body.value_or("").find("<rss"), std::string::npos) << c.name << ": " << fetched.failure;
+        } else {
+            EXPECT_FALSE(fetched.body) << c.name;
+            EXPECT_NE(fetched.failure.find(c.failure), std::string::npos) << c.name << ": " << fetched.failure;
+        }
+    }
+    EXPECT_TRUE(plain.requests().empty()) << "a request went out over plain HTTP";
+}
+
 TEST_F(HttpsClientTest, DownloadsToAFileWithProgressAndRemovesFailures) {
     HttpsClient client(trustedCa);
     const std::string expected = [] {
-        std::ifstream in(devserver::buildUpdateFixtures().packagePath, std::ios::binary);
+        std::ifstream in(devserver::buildUpdateFixtures().next.path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -120,6 +163,17 @@ TEST_F(HttpsClientTest, DownloadsToAFileWithProgressAndRemovesFailures) {
     ASSERT_TRUE(cancelled.failure);
     EXPECT_EQ(cancelled.failure->message, "cancelled");
     EXPECT_FALSE(fs::exists(path)) << "a cancelled download stays behind";
+
+    std::optional<HttpsFailure> elsewhere;
+    bool done = false;
+    client.download(hop(otherHost(packageUrl())), path, expected.size(), nullptr, [&](std::optional<HttpsFailure> failure) {
+        elsewhere = std::move(failure);
+        done = true;
+    });
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return done; }));
+    ASSERT_TRUE(elsewhere);
+    EXPECT_NE(elsewhere->message.find("to another server"), std::string::npos) << elsewhere->message;
+    EXPECT_FALSE(fs::exists(path)) << "a download sent to another server stays behind";
 }
 
 }  // namespace
