@@ -56,7 +56,7 @@ std::string escapeControlCharacters(std::string_view text) {
             out += hex[byte & 0xf];
             continue;
         }
-        // C1 controls (U+0080..U+009F) are C2 80..C2 9F; U+2028 and U+2029 are E2 80 A8/A9.
+        // C1 controls (U+0080..U+009F) are C2 80..C2 9F.
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
         if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
             out += "\\u00";
@@ -65,9 +65,13 @@ std::string escapeControlCharacters(std::string_view text) {
             ++i;
             continue;
         }
-        if (byte == 0xe2 && next == 0x80 && i + 2 < text.size() &&
-            (text[i + 2] == '\xa8' || text[i + 2] == '\xa9')) {
-            out += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+        // U+2028, U+2029, the bidi embeddings and overrides U+202A..U+202E (E2 80 A8..AE)
+        // and the isolates U+2066..U+2069 (E2 81 A6..A9): they reorder the rest of a line.
+        const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
+        if (byte == 0xe2 && ((next == 0x80 && third >= 0xa8 && third <= 0xae) || (next == 0x81 && third >= 0xa6 && third <= 0xa9))) {
+            const unsigned codePoint = 0x2000u | ((next & 0x3fu) << 6) | (third & 0x3fu);
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += hex[(codePoint >> shift) & 0xf];
             i += 2;
             continue;
         }

@@ -12,8 +12,9 @@ std::string trimWhitespace(std::string_view text);
 std::string asciiLowerCase(std::string_view text);
 
 // For log lines of text a page or a link supplied: line breaks and other control
-// characters (C0, DEL, C1, U+2028, U+2029) as visible escapes, so one entry stays one line
-// and cannot pass for another tag's.
+// characters (C0, DEL, C1, U+2028, U+2029) and the bidi controls (U+202A..U+202E,
+// U+2066..U+2069) as visible escapes, so one entry stays one line, reads in the order it
+// was written and cannot pass for another tag's.
 std::string escapeControlCharacters(std::string_view text);
 
 }  // namespace zephra::app

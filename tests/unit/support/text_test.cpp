@@ -25,5 +25,28 @@ TEST(TrimWhitespace, UnicodeWhiteSpaceOnBothEndsAndNothingInside) {
     for (const auto& c : cases) EXPECT_EQ(trimWhitespace(c.text), c.trimmed) << c.text;
 }
 
+TEST(EscapeControlCharacters, LineBreaksControlsAndBidiControlsBecomeVisible) {
+    struct Case {
+        std::string text, escaped;
+    } cases[] = {
+        {"plain \u00e9\u4e2d", "plain \u00e9\u4e2d"},
+        {"a\nb\r\t\x1b[2K\x7f", "a\\nb\\r\\t\\x1b[2K\\x7f"},
+        {"\u0085\u009f", "\\u0085\\u009f"},
+        {"\u2028\u2029", "\\u2028\\u2029"},
+        // Embeddings, overrides and isolates would show the rest of the line reordered:
+        // "file\u202Etxt.exe" reads as "fileexe.txt".
+        {"file\u202etxt.exe", "file\\u202etxt.exe"},
+        {"\u202a\u202b\u202c\u202d\u202e", "\\u202a\\u202b\\u202c\\u202d\\u202e"},
+        {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069"},
+        // Their neighbours are ordinary text.
+        {"\u2027\u202f\u2065\u206a\u200e", "\u2027\u202f\u2065\u206a\u200e"},
+        // Cut short or not UTF-8: passed on as bytes.
+        {"\xe2\x80", "\xe2\x80"},
+        {"\xe2\x81", "\xe2\x81"},
+        {"\xff\xe2", "\xff\xe2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escapeControlCharacters(c.text), c.escaped) << c.text;
+}
+
 }  // namespace
 }  // namespace zephra::app
