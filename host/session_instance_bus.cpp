@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/bus_caller.h"
 #include "host/host_identity.h"
 
 namespace zephra::host {
@@ -34,8 +35,8 @@ std::string take(GError* error) {
 
 }  // namespace
 
-SessionInstanceBus::SessionInstanceBus(LaunchHandler onLaunch)
-    : onLaunch_(std::move(onLaunch)), introspection_(g_dbus_node_info_new_for_xml(instanceXml().c_str(), nullptr)) {}
+SessionInstanceBus::SessionInstanceBus(LaunchHandler onLaunch, uid_t user)
+    : onLaunch_(std::move(onLaunch)), user_(user), introspection_(g_dbus_node_info_new_for_xml(instanceXml().c_str(), nullptr)) {}
 
 SessionInstanceBus::~SessionInstanceBus() {
     release();
@@ -166,8 +167,9 @@ void SessionInstanceBus::unregister() {
     registration_ = 0;
 }
 
-void SessionInstanceBus::onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+void SessionInstanceBus::onMethodCall(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar*,
+                                      const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                                      gpointer self) {
     auto* instance = static_cast<SessionInstanceBus*>(self);
     if (std::string(method) != instanceActivateMethod) {
         g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
@@ -181,7 +183,24 @@ void SessionInstanceBus::onMethodCall(GDBusConnection*, const gchar*, const gcha
     while (g_variant_iter_loop(arguments, "&s", &argument)) request.arguments.emplace_back(argument);
     g_variant_iter_free(arguments);
     request.activationToken = token;
-    if (instance->onLaunch_ && instance->onLaunch_(request)) {
+    // A launch carries links into the signed-in session and raises the window: only the
+    // user's own programs may hand one over.
+    std::weak_ptr<bool> alive = instance->alive_;
+    common::askCallerIsUser(bus, sender, instance->user_, [instance, alive, invocation, request](bool isUser) {
+        if (!isUser) {
+            g_dbus_method_invocation_return_dbus_error(invocation, common::notThisUsersCallerError,
+                                                       "launches are taken from this user's programs only");
+        } else if (alive.expired()) {
+            g_dbus_method_invocation_return_dbus_error(invocation, instanceQuittingError, "Zephra AI is quitting");
+        } else {
+            instance->answerLaunch(invocation, request);
+        }
+    });
+}
+
+void SessionInstanceBus::answerLaunch(GDBusMethodInvocation* invocation, const LaunchRequest& request) {
+    // Released while the caller was checked: the launch claims the name again.
+    if (registration_ && onLaunch_ && onLaunch_(request)) {
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else {
         g_dbus_method_invocation_return_dbus_error(invocation, instanceQuittingError, "Zephra AI is quitting");

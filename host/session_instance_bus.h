@@ -1,8 +1,10 @@
 #pragma once
 // The instance name and its launch interface on the session bus (GDBus).
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <functional>
+#include <memory>
 
 #include "host/instance_launch.h"
 
@@ -14,7 +16,8 @@ public:
     // this instance is quitting, and the caller is told to claim the name again.
     using LaunchHandler = std::function<bool(const LaunchRequest&)>;
 
-    explicit SessionInstanceBus(LaunchHandler onLaunch);
+    // Launches are taken only from programs of `user` (as the bus daemon names the caller).
+    explicit SessionInstanceBus(LaunchHandler onLaunch, uid_t user = ::getuid());
     ~SessionInstanceBus() override;
     SessionInstanceBus(const SessionInstanceBus&) = delete;
     SessionInstanceBus& operator=(const SessionInstanceBus&) = delete;
@@ -30,8 +33,11 @@ private:
     static void onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                              GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
     void unregister();
+    void answerLaunch(GDBusMethodInvocation* invocation, const LaunchRequest& request);
 
     LaunchHandler onLaunch_;
+    uid_t user_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callers' checks in flight
     GDBusConnection* bus_ = nullptr;
     GDBusNodeInfo* introspection_ = nullptr;
     guint registration_ = 0;

@@ -66,14 +66,16 @@ std::string sentValue(const Json& args, const char* key) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-constexpr const char* refusedExternalSchemes[] = {"file", "javascript", "data", "blob"};
+// Every other scheme would start a local handler: file managers for smb:, sftp: and dav:,
+// package installers for apt:, help viewers, vendor tools, or run a local document.
+constexpr const char* allowedExternalSchemes[] = {"https", "http", "mailto"};
 
 // `scheme` as GUri gives it: lower case.
 bool allowedExternalScheme(const std::string& scheme) {
-    for (const char* refused : refusedExternalSchemes) {
-        if (scheme == refused) return false;
+    for (const char* allowed : allowedExternalSchemes) {
+        if (scheme == allowed) return true;
     }
-    return true;
+    return false;
 }
 
 std::optional<std::string_view> view(const std::optional<std::string>& text) {
@@ -188,13 +190,12 @@ Task<Json> BridgeDispatcher::_openExternal(Json args) {
     const auto sent = textArg(args, "url");
     const std::string trimmed = sent ? trimWhitespace(*sent) : "";
     if (trimmed.empty()) co_return _err("openExternal requires a non-empty \"url\"");
-    // A URI reference with a scheme; any scheme goes on to the platform.
+    // A URI reference with a scheme; only web and mail addresses go on to the platform.
     GUri* uri = g_uri_parse(trimmed.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
     const std::string scheme = uri && g_uri_get_scheme(uri) ? g_uri_get_scheme(uri) : "";
     if (uri) g_uri_unref(uri);
     const bool usable = !scheme.empty();
     if (!usable) co_return _err("openExternal could not parse \"url\": " + *sent);
-    // Opened by type association a local or page-made document runs as a program would.
     if (!allowedExternalScheme(scheme)) co_return _err("openExternal: platform refused to launch " + *sent);
     const bool launched = co_await openUrl_(trimmed);
     if (!launched) co_return _err("openExternal: platform refused to launch " + *sent);

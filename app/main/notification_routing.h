@@ -6,7 +6,7 @@
 
 namespace zephra::app {
 
-// Nothing without a payload or an active tab, or when the target is not a web address.
+// Nothing without a payload or an active tab, or when the target leaves the server's origin.
 void openNotificationTarget(const std::string& payload, plugins::web_view::WebViewController* activeTab,
                             const std::string& baseUrl);
 

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "common/file_replacement.h"
+
 namespace zephra::app::mcp {
 namespace {
 
@@ -86,18 +88,6 @@ std::string finalTarget(const std::string& path) {
     throw failure("cannot write", path, ELOOP);
 }
 
-int writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Gives the temporary file the target's owner and mode, fills it and flushes it to disk.
 // Answers 0 or the errno of the step that failed.
 int fillTemporary(FileDescriptor& fd, const std::string& target, std::string_view text, mode_t newFileMode,
@@ -112,16 +102,10 @@ int fillTemporary(FileDescriptor& fd, const std::string& target, std::string_vie
         if (!forceMode) mode = existing.st_mode & 07777;
     }
     if (::fchmod(fd.get(), mode) != 0) return errno;
-    if (const int error = writeAll(fd.get(), text)) return error;
+    if (const int error = common::writeAll(fd.get(), text)) return error;
     if (::fsync(fd.get()) != 0) return errno;
     if (::close(fd.release()) != 0) return errno;
     return 0;
-}
-
-void syncFolder(const std::string& folder) {
-    // Makes the rename durable; folders that cannot be synced are no reason to fail.
-    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) ::fsync(fd.get());
 }
 
 FileStamp stampOf(const struct stat& status) {
@@ -184,8 +168,8 @@ void LocalConfigFs::replace(const std::string& path, std::string_view text, mode
                             const FileExpectation* expected) {
     const std::string target = finalTarget(path);
     const std::string folder = parentFolder(target);
-    std::string temporary = target + ".tmp-XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    std::string temporary;
+    FileDescriptor fd(common::createTemporaryBeside(target, temporary));
     if (fd.get() < 0) throw failure("cannot write", path, errno);
     int error = fillTemporary(fd, target, text, mode, forceMode);
     if (error == 0 && beforeRename) beforeRename(path);
@@ -214,7 +198,7 @@ void LocalConfigFs::replace(const std::string& path, std::string_view text, mode
         ::unlink(temporary.c_str());
         throw failure("cannot write", path, error);
     }
-    syncFolder(folder);
+    common::syncFolder(folder);
 }
 
 void LocalConfigFs::createDirectories(const std::string& path) {

@@ -4,9 +4,9 @@
 
 namespace zephra::app {
 
-// Where a click on a notification goes: an absolute http(s) address as it is, anything
-// without a scheme under the server base URL in force at click time, joined as written;
-// nowhere for other schemes.
+// Where a click on a notification goes: the target resolved against the server base URL
+// in force at click time by URI rules, and only when that stays on the server's origin
+// (scheme, host and port); nowhere otherwise.
 std::optional<std::string> notificationTargetUrl(const std::string& payload, const std::string& baseUrl);
 
 }  // namespace zephra::app

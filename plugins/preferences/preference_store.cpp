@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/file_replacement.h"
+
 namespace zephra::plugins {
 
 namespace fs = std::filesystem;
@@ -78,18 +80,22 @@ void PreferenceStore::write() const {
     if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
     fs::create_directories(target.parent_path(), ec);
     const std::string final = target.string();
-    const std::string temp = final + ".tmp-" + std::to_string(getpid());
     const std::string text = values_.dump(2) + "\n";
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Created exclusively under a name nobody can foresee: a link planted at the temporary
+    // name would have been written through, and then renamed in place of the file.
+    std::string temp;
+    const int fd = common::createTemporaryBeside(final, temp);
     if (fd < 0) throw PreferenceStoreError("cannot write " + path_ + ": " + std::strerror(errno));
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || std::rename(temp.c_str(), final.c_str()) != 0) {
-        const int error = errno;
+    int error = common::writeAll(fd, text);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(temp.c_str(), final.c_str()) != 0) error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
         throw PreferenceStoreError("cannot write " + path_ + ": " + std::strerror(error));
     }
+    common::syncFolder(target.parent_path().string());
 }
 
 }  // namespace zephra::plugins

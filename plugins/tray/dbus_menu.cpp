@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "common/bus_caller.h"
 #include "plugins/tray/tray_bus_interfaces.h"
 
 namespace zephra::plugins::tray {
@@ -19,7 +20,7 @@ bool wanted(const gchar* const* names, const char* property) {
 
 }  // namespace
 
-DbusMenu::DbusMenu(std::function<void(std::int32_t id)> onClicked) : onClicked_(std::move(onClicked)) {}
+DbusMenu::DbusMenu(std::function<void(std::int32_t id)> onClicked, uid_t user) : onClicked_(std::move(onClicked)), user_(user) {}
 
 DbusMenu::~DbusMenu() {
     if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
@@ -92,10 +93,9 @@ bool DbusMenu::click(std::int32_t id, const gchar* eventId, std::vector<std::int
     return true;
 }
 
-void DbusMenu::onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+void DbusMenu::onMethodCall(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar*, const gchar* method,
                             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<DbusMenu*>(data);
-    std::vector<std::int32_t> clicked;
     if (std::strcmp(method, "GetLayout") == 0) {
         std::int32_t parent = 0, depth = 0;
         const gchar** names = nullptr;
@@ -139,38 +139,24 @@ void DbusMenu::onMethodCall(GDBusConnection*, const gchar*, const gchar*, const 
         }
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
         g_variant_unref(value);
-    } else if (std::strcmp(method, "Event") == 0) {
-        std::int32_t id = 0;
-        const gchar* eventId = nullptr;
-        g_variant_get(parameters, "(i&svu)", &id, &eventId, nullptr, nullptr);
-        if (!self->click(id, eventId, clicked)) {
-            g_dbus_method_invocation_return_dbus_error(invocation, unknownIdError, "no such menu item");
-            return;
-        }
-        g_dbus_method_invocation_return_value(invocation, nullptr);
-    } else if (std::strcmp(method, "EventGroup") == 0) {
-        GVariantIter* events = nullptr;
-        g_variant_get(parameters, "(a(isvu))", &events);
-        GVariantBuilder errors;
-        g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-        std::int32_t id = 0;
-        const gchar* eventId = nullptr;
-        std::size_t total = 0, failed = 0;
-        while (g_variant_iter_next(events, "(i&svu)", &id, &eventId, nullptr, nullptr)) {
-            ++total;
-            if (!self->click(id, eventId, clicked)) {
-                ++failed;
-                g_variant_builder_add(&errors, "i", id);
+    } else if (std::strcmp(method, "Event") == 0 || std::strcmp(method, "EventGroup") == 0) {
+        // A click runs the item's action (show the window, quit, open a dialog): only the
+        // user's own programs may send one.
+        const std::string name = method;
+        g_variant_ref(parameters);
+        std::weak_ptr<bool> alive = self->alive_;
+        common::askCallerIsUser(bus, sender, self->user_, [self, alive, name, parameters, invocation](bool isUser) {
+            if (!isUser) {
+                g_dbus_method_invocation_return_dbus_error(invocation, common::notThisUsersCallerError,
+                                                           "menu events are taken from this user's programs only");
+            } else if (alive.expired()) {
+                g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownObject", "the menu is gone");
+            } else {
+                self->answerEvents(name, parameters, invocation);
             }
-        }
-        g_variant_iter_free(events);
-        if (total > 0 && failed == total) {
-            g_variant_builder_clear(&errors);
-            clicked.clear();
-            g_dbus_method_invocation_return_dbus_error(invocation, unknownIdError, "none of the menu items exists");
-            return;
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
+            g_variant_unref(parameters);
+        });
+        return;
     } else if (std::strcmp(method, "AboutToShow") == 0) {
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
     } else if (std::strcmp(method, "AboutToShowGroup") == 0) {
@@ -187,8 +173,45 @@ void DbusMenu::onMethodCall(GDBusConnection*, const gchar*, const gchar*, const 
     } else {
         g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
     }
+}
+
+void DbusMenu::answerEvents(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation) {
+    std::vector<std::int32_t> clicked;
+    if (method == "Event") {
+        std::int32_t id = 0;
+        const gchar* eventId = nullptr;
+        g_variant_get(parameters, "(i&svu)", &id, &eventId, nullptr, nullptr);
+        if (!click(id, eventId, clicked)) {
+            g_dbus_method_invocation_return_dbus_error(invocation, unknownIdError, "no such menu item");
+            return;
+        }
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    } else {
+        GVariantIter* events = nullptr;
+        g_variant_get(parameters, "(a(isvu))", &events);
+        GVariantBuilder errors;
+        g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+        std::int32_t id = 0;
+        const gchar* eventId = nullptr;
+        std::size_t total = 0, failed = 0;
+        while (g_variant_iter_next(events, "(i&svu)", &id, &eventId, nullptr, nullptr)) {
+            ++total;
+            if (!click(id, eventId, clicked)) {
+                ++failed;
+                g_variant_builder_add(&errors, "i", id);
+            }
+        }
+        g_variant_iter_free(events);
+        if (total > 0 && failed == total) {
+            g_variant_builder_clear(&errors);
+            clicked.clear();
+            g_dbus_method_invocation_return_dbus_error(invocation, unknownIdError, "none of the menu items exists");
+            return;
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
+    }
     // After the reply: a click may end the program. The copy outlives a listener that drops the menu.
-    const auto onClicked = self->onClicked_;
+    const auto onClicked = onClicked_;
     for (std::int32_t id : clicked) onClicked(id);
 }
 

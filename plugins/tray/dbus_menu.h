@@ -2,9 +2,12 @@
 // The icon's context menu as a com.canonical.dbusmenu object: a flat list of items under
 // the root (id 0). Tray hosts read the layout and report clicks back.
 #include <gio/gio.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "plugins/tray/tray_icon.h"
@@ -13,7 +16,8 @@ namespace zephra::plugins::tray {
 
 class DbusMenu {
 public:
-    explicit DbusMenu(std::function<void(std::int32_t id)> onClicked);
+    // Clicks are taken only from programs of `user` (as the bus daemon names the caller).
+    DbusMenu(std::function<void(std::int32_t id)> onClicked, uid_t user);
     ~DbusMenu();
     DbusMenu(const DbusMenu&) = delete;
     DbusMenu& operator=(const DbusMenu&) = delete;
@@ -34,10 +38,14 @@ private:
     const Entry* find(std::int32_t id) const;
     GVariant* properties(std::int32_t id, const gchar* const* names) const;  // a{sv}, floating
     GVariant* layout(std::int32_t id, std::int32_t depth, const gchar* const* names) const;  // (ia{sv}av)
+    // Event or EventGroup from a caller already checked.
+    void answerEvents(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation);
     // Whether a "clicked" on this id is for a present, enabled item.
     bool click(std::int32_t id, const gchar* eventId, std::vector<std::int32_t>& clicked) const;
 
     std::function<void(std::int32_t)> onClicked_;
+    uid_t user_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callers' checks in flight
     std::vector<Entry> entries_;
     std::uint32_t revision_ = 1;
     GDBusConnection* bus_ = nullptr;

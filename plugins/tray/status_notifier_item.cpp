@@ -26,7 +26,7 @@ struct Pending {
 
 StatusNotifierItem::StatusNotifierItem(TrayOptions options)
     : options_(std::move(options)),
-      menu_([this](std::int32_t id) { dispatch({TrayEvent::Kind::menuItemChosen, id}); }) {
+      menu_([this](std::int32_t id) { dispatch({TrayEvent::Kind::menuItemChosen, id}); }, options_.menuUser) {
     GError* error = nullptr;
     bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus_) {

@@ -2,6 +2,8 @@
 // The icon in the desktop's notification area, its context menu and its click events, as
 // the application and the host see it. On Linux it is a StatusNotifierItem with a
 // dbusmenu menu on the session bus; nothing outside plugins/tray speaks those protocols.
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +85,8 @@ struct TrayOptions {
     std::string assetFolder;  // the folder holding tray/<name>-<size>.png
     // Where the facility's own "[tray] " lines go; stderr when empty.
     std::function<void(const std::string& line)> log;
+    // The only user whose programs may click the menu: the session's own.
+    uid_t menuUser = ::getuid();
 };
 
 // A StatusNotifierItem on the session bus. Nothing is published before the first setIcon.

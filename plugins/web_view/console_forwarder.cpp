@@ -2,6 +2,8 @@
 
 #include <jsc/jsc.h>
 
+#include "plugins/web_view/engine_text.h"
+
 namespace zephra::plugins::web_view {
 
 const std::string& consoleForwarderScript() {
@@ -72,14 +74,12 @@ ConsoleLevel consoleLevelFromName(std::string_view name) {
 
 namespace {
 
-std::optional<std::string> stringProperty(JSCValue* object, const char* name) {
+// Level names are short; anything longer is no level and reads as a plain log.
+constexpr std::size_t longestLevelName = 16;
+
+std::optional<std::string> stringProperty(JSCValue* object, const char* name, std::size_t limit, bool* cut) {
     JSCValue* property = jsc_value_object_get_property(object, name);
-    std::optional<std::string> text;
-    if (property && jsc_value_is_string(property)) {
-        char* chars = jsc_value_to_string(property);
-        text = chars ? chars : "";
-        g_free(chars);
-    }
+    auto text = engineStringPrefix(property, limit, cut);
     if (property) g_object_unref(property);
     return text;
 }
@@ -88,10 +88,12 @@ std::optional<std::string> stringProperty(JSCValue* object, const char* name) {
 
 std::optional<ConsoleMessage> consoleMessageFromScriptValue(JSCValue* value) {
     if (!value || !jsc_value_is_object(value)) return std::nullopt;
-    auto level = stringProperty(value, "level");
-    auto text = stringProperty(value, "message");
+    bool longLevel = false, longText = false;
+    auto level = stringProperty(value, "level", longestLevelName, &longLevel);
+    auto text = stringProperty(value, "message", maxConsoleMessageUnits, &longText);
     if (!level || !text) return std::nullopt;
-    return ConsoleMessage{consoleLevelFromName(*level), std::move(*text)};
+    if (longText) *text += consoleMessageCutMark;
+    return ConsoleMessage{longLevel ? ConsoleLevel::log : consoleLevelFromName(*level), std::move(*text)};
 }
 
 bool consoleMessageFromOpenedWindow(JSCValue* value) {

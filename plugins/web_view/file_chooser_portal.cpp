@@ -1,9 +1,13 @@
 #include "plugins/web_view/file_chooser_portal.h"
 
+#include <gdk/wayland/gdkwayland.h>
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,45 +19,59 @@ constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* fileChooserInterface = "org.freedesktop.portal.FileChooser";
 constexpr const char* requestInterface = "org.freedesktop.portal.Request";
 constexpr const char* chooserTitle = "Open File";
+constexpr const char* busName = "org.freedesktop.DBus";
+constexpr const char* busPath = "/org/freedesktop/DBus";
 
-bool portalAvailable(GDBusConnection* bus) {
-    // Running, or started on demand by the bus.
-    for (const char* method : {"NameHasOwner", "ListActivatableNames"}) {
-        const bool listing = std::string(method) == "ListActivatableNames";
-        GVariant* reply = g_dbus_connection_call_sync(
-            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-            listing ? nullptr : g_variant_new("(s)", portalName), nullptr, G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-        if (!reply) continue;
-        bool found = false;
-        if (listing) {
-            GVariantIter* names = nullptr;
-            const char* name = nullptr;
-            g_variant_get(reply, "(as)", &names);
-            while (g_variant_iter_loop(names, "&s", &name)) found = found || std::string(name) == portalName;
-            g_variant_iter_free(names);
-        } else {
-            gboolean owned = FALSE;
-            g_variant_get(reply, "(b)", &owned);
-            found = owned;
-        }
-        g_variant_unref(reply);
-        if (found) return true;
+// Whether the session has a portal, running or started on demand by the bus. Found out
+// asynchronously once, then followed, so that a page's request is answered at once on the
+// UI thread: the engine's own dialog opens when the answer is no.
+class PortalPresence {
+public:
+    static PortalPresence& instance() {
+        static PortalPresence presence;
+        return presence;
     }
-    return false;
-}
 
-std::string parentWindowOf(WebKitWebView* view) {
-    GtkNative* native = gtk_widget_get_native(GTK_WIDGET(view));
-    GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
-    if (surface && GDK_IS_X11_SURFACE(surface)) {
-        return "x11:" + std::to_string(static_cast<unsigned long>(gdk_x11_surface_get_xid(surface)));
+    GDBusConnection* bus() const { return bus_; }
+    bool available() const { return bus_ && (running_ || activatable_); }
+
+private:
+    PortalPresence() {
+        g_bus_get(
+            G_BUS_TYPE_SESSION, nullptr,
+            [](GObject*, GAsyncResult* result, gpointer) { instance().connected(g_bus_get_finish(result, nullptr)); }, nullptr);
     }
-    return "";
-}
 
-// The request path the portal will use for our token (its documented form), so that the
-// Response signal is subscribed before the call can answer.
-std::string requestPath(GDBusConnection* bus, const std::string& token) {
+    void connected(GDBusConnection* bus) {
+        if (!bus) return;
+        bus_ = bus;  // kept for the process
+        g_bus_watch_name_on_connection(
+            bus_, portalName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, const gchar*, gpointer) { instance().running_ = true; },
+            [](GDBusConnection*, const gchar*, gpointer) { instance().running_ = false; }, nullptr, nullptr);
+        g_dbus_connection_call(
+            bus_, busName, busPath, busName, "ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
+            -1, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer) {
+                GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+                if (!reply) return;
+                const gchar** names = nullptr;
+                g_variant_get(reply, "(^a&s)", &names);
+                instance().activatable_ = names && g_strv_contains(names, portalName);
+                g_free(names);
+                g_variant_unref(reply);
+            },
+            nullptr);
+    }
+
+    GDBusConnection* bus_ = nullptr;
+    bool running_ = false;
+    bool activatable_ = false;
+};
+
+// The request path the portal documents for our token: the caller's unique name without
+// ":" and with "." as "_".
+std::string documentedRequestPath(GDBusConnection* bus, const std::string& token) {
     std::string sender = g_dbus_connection_get_unique_name(bus);
     if (!sender.empty() && sender[0] == ':') sender.erase(0, 1);
     for (char& c : sender) {
@@ -67,17 +85,158 @@ std::string newToken() {
     return "zephra_upload_" + std::to_string(++counter) + "_" + std::to_string(g_random_int());
 }
 
-struct PendingChoice {
-    GDBusConnection* bus;
-    WebKitFileChooserRequest* request;
-    guint subscription = 0;
-    bool answered = false;
+GVariant* mimeTypeFilters(WebKitFileChooserRequest* request) {
+    const gchar* const* types = webkit_file_chooser_request_get_mime_types(request);
+    if (!types || !*types) return nullptr;
+    GVariantBuilder patterns;
+    g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+    for (; *types; ++types) g_variant_builder_add(&patterns, "(us)", 1u, *types);  // 1: a MIME type
+    GVariantBuilder filters;
+    g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
+    g_variant_builder_add(&filters, "(s@a(us))", "Accepted files", g_variant_builder_end(&patterns));
+    return g_variant_builder_end(&filters);
+}
 
-    ~PendingChoice() {
-        if (subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
-        if (!answered) webkit_file_chooser_request_cancel(request);
-        g_object_unref(request);
-        g_object_unref(bus);
+// One page's request on its way through the portal, every step asynchronous: the parent
+// window's handle, the portal started and its unique name, the Response subscription, the
+// call. Deletes itself when the page has its answer.
+class PortalChoice {
+public:
+    PortalChoice(GDBusConnection* bus, WebKitWebView* view, WebKitFileChooserRequest* request)
+        : bus_(G_DBUS_CONNECTION(g_object_ref(bus))),
+          request_(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request))),
+          token_(newToken()),
+          expectedPath_(documentedRequestPath(bus, token_)) {
+        GtkNative* native = gtk_widget_get_native(GTK_WIDGET(view));
+        GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
+        if (surface) surface_ = GDK_SURFACE(g_object_ref(surface));
+    }
+
+    ~PortalChoice() {
+        if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
+        if (exported_) gdk_wayland_toplevel_unexport_handle(GDK_TOPLEVEL(surface_));
+        if (!answered_) webkit_file_chooser_request_cancel(request_);
+        if (held_) g_variant_unref(held_);
+        if (surface_) g_object_unref(surface_);
+        g_object_unref(request_);
+        g_object_unref(bus_);
+    }
+
+    void start() {
+        // The portal names our window in the form its windowing system needs: the X11 window
+        // id in hexadecimal, or a handle exported for the portal under Wayland.
+        if (surface_ && GDK_IS_X11_SURFACE(surface_)) {
+            char xid[32];
+            std::snprintf(xid, sizeof xid, "x11:%lx", static_cast<unsigned long>(gdk_x11_surface_get_xid(surface_)));
+            parent_ = xid;
+        } else if (surface_ && GDK_IS_WAYLAND_TOPLEVEL(surface_) &&
+                   gdk_wayland_toplevel_export_handle(
+                       GDK_TOPLEVEL(surface_),
+                       [](GdkToplevel*, const char* handle, gpointer self) {
+                           auto* choice = static_cast<PortalChoice*>(self);
+                           choice->parent_ = std::string("wayland:") + handle;
+                           choice->startPortal();
+                       },
+                       this, nullptr)) {
+            exported_ = true;
+            return;
+        }
+        startPortal();
+    }
+
+private:
+    using Reply = std::function<void(GVariant* reply)>;  // nothing when the call failed
+    struct Pending {
+        Reply next;
+        std::weak_ptr<bool> alive;
+        bool quiet;
+    };
+
+    // A failure is reported on stderr unless the caller has another way to go.
+    void callBus(const char* destination, const char* path, const char* interface, const char* method, GVariant* arguments,
+                 const GVariantType* replyType, Reply next, bool quiet = false) {
+        g_dbus_connection_call(
+            bus_, destination, path, interface, method, arguments, replyType, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                GError* error = nullptr;
+                GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+                if (error && !pending->quiet) g_printerr("[web_view] the file chooser portal failed: %s\n", error->message);
+                if (error) g_error_free(error);
+                if (!pending->alive.expired()) pending->next(reply);
+                if (reply) g_variant_unref(reply);
+            },
+            new Pending{std::move(next), alive_, quiet});
+    }
+
+    // The portal's unique name; a portal that is not running yet is started first.
+    void startPortal(bool mayStart = true) {
+        callBus(busName, busPath, busName, "GetNameOwner", g_variant_new("(s)", portalName), G_VARIANT_TYPE("(s)"),
+                [this, mayStart](GVariant* owner) {
+                    if (owner) {
+                        const gchar* name = nullptr;
+                        g_variant_get(owner, "(&s)", &name);
+                        portal_ = name;
+                        return askPortal();
+                    }
+                    if (!mayStart) return finish();
+                    callBus(busName, busPath, busName, "StartServiceByName", g_variant_new("(su)", portalName, 0u),
+                            G_VARIANT_TYPE("(u)"), [this](GVariant* started) {
+                                if (!started) return finish();
+                                startPortal(false);
+                            });
+                },
+                mayStart);
+    }
+
+    void askPortal() {
+        // Only the portal's own connection can answer, on our request's path; the match is
+        // in place before the call, so an answer cannot come first.
+        subscription_ = g_dbus_connection_signal_subscribe(bus_, portal_.c_str(), requestInterface, "Response", nullptr,
+                                                           nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &PortalChoice::onResponse, this,
+                                                           nullptr);
+        GVariantBuilder options;
+        g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+        g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token_.c_str()));
+        g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
+        g_variant_builder_add(&options, "{sv}", "multiple",
+                              g_variant_new_boolean(webkit_file_chooser_request_get_select_multiple(request_)));
+        if (GVariant* filters = mimeTypeFilters(request_)) g_variant_builder_add(&options, "{sv}", "filters", filters);
+        // Addressed to the unique name: the owner we subscribed to is the one we ask.
+        callBus(portal_.c_str(), portalPath, fileChooserInterface, "OpenFile",
+                g_variant_new("(ssa{sv})", parent_.c_str(), chooserTitle, &options), G_VARIANT_TYPE("(o)"),
+                [this](GVariant* handle) {
+                    if (!handle) return finish();
+                    const gchar* path = nullptr;
+                    g_variant_get(handle, "(&o)", &path);
+                    // Older portals answer on a path of their own; the one returned counts.
+                    returnedPath_ = path;
+                    if (held_ && heldPath_ == returnedPath_) respond(held_);
+                });
+    }
+
+    static void onResponse(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*, GVariant* parameters,
+                           gpointer self) {
+        auto* choice = static_cast<PortalChoice*>(self);
+        if (!choice->returnedPath_.empty()) {
+            if (choice->returnedPath_ == path) choice->respond(parameters);
+            return;
+        }
+        if (choice->expectedPath_ == path) return choice->respond(parameters);
+        // Before the call has answered, the path it will name is not known yet.
+        if (choice->held_) g_variant_unref(choice->held_);
+        choice->held_ = g_variant_ref(parameters);
+        choice->heldPath_ = path;
+    }
+
+    void respond(GVariant* parameters) {
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
+        guint32 response = 2;
+        GVariant* results = nullptr;
+        g_variant_get(parameters, "(u@a{sv})", &response, &results);
+        if (response == 0) select(results);
+        g_variant_unref(results);
+        finish();
     }
 
     void select(GVariant* results) {
@@ -97,78 +256,41 @@ struct PendingChoice {
         std::vector<const gchar*> files;
         for (const auto& path : paths) files.push_back(path.c_str());
         files.push_back(nullptr);
-        webkit_file_chooser_request_select_files(request, files.data());
-        answered = true;
+        webkit_file_chooser_request_select_files(request_, files.data());
+        answered_ = true;
     }
 
-    static void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                           gpointer data) {
-        auto* pending = static_cast<PendingChoice*>(data);
-        guint32 response = 2;
-        GVariant* results = nullptr;
-        g_variant_get(parameters, "(u@a{sv})", &response, &results);
-        if (response == 0 && results) pending->select(results);
-        if (results) g_variant_unref(results);
-        delete pending;
-    }
+    void finish() { delete this; }
 
-    static void onCalled(GObject* source, GAsyncResult* result, gpointer data) {
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (reply) {
-            g_variant_unref(reply);
-            return;  // the answer comes as the Response signal
-        }
-        g_printerr("[web_view] the file chooser portal failed: %s\n", error ? error->message : "");
-        if (error) g_error_free(error);
-        delete static_cast<PendingChoice*>(data);
-    }
+    GDBusConnection* bus_;
+    WebKitFileChooserRequest* request_;
+    GdkSurface* surface_ = nullptr;
+    const std::string token_;
+    const std::string expectedPath_;
+    std::string parent_;
+    std::string portal_;        // the portal's unique name
+    std::string returnedPath_;  // the request path the call answered
+    GVariant* held_ = nullptr;  // a Response that came before the call answered
+    std::string heldPath_;
+    guint subscription_ = 0;
+    bool exported_ = false;
+    bool answered_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the calls in flight
 };
 
-GVariant* mimeTypeFilters(WebKitFileChooserRequest* request) {
-    const gchar* const* types = webkit_file_chooser_request_get_mime_types(request);
-    if (!types || !*types) return nullptr;
-    GVariantBuilder patterns;
-    g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
-    for (; *types; ++types) g_variant_builder_add(&patterns, "(us)", 1u, *types);  // 1: a MIME type
-    GVariantBuilder filters;
-    g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
-    g_variant_builder_add(&filters, "(s@a(us))", "Accepted files", g_variant_builder_end(&patterns));
-    return g_variant_builder_end(&filters);
-}
-
 gboolean runFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) return FALSE;
-    if (!portalAvailable(bus)) {
-        g_object_unref(bus);
-        return FALSE;
-    }
-    const std::string token = newToken();
-    auto* pending = new PendingChoice{bus, WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request))};
-    // Any sender: the path carries our own unguessable token, and the portal answers from
-    // its unique name, which a well-known sender filter does not match on every GLib.
-    pending->subscription = g_dbus_connection_signal_subscribe(
-        bus, nullptr, requestInterface, "Response", requestPath(bus, token).c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-        &PendingChoice::onResponse, pending, nullptr);
-
-    GVariantBuilder options;
-    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-    g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
-    g_variant_builder_add(&options, "{sv}", "multiple",
-                          g_variant_new_boolean(webkit_file_chooser_request_get_select_multiple(request)));
-    if (GVariant* filters = mimeTypeFilters(request)) g_variant_builder_add(&options, "{sv}", "filters", filters);
-    const std::string parent = parentWindowOf(view);
-    g_dbus_connection_call(bus, portalName, portalPath, fileChooserInterface, "OpenFile",
-                           g_variant_new("(ssa{sv})", parent.c_str(), chooserTitle, &options), G_VARIANT_TYPE("(o)"),
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &PendingChoice::onCalled, pending);
+    const PortalPresence& presence = PortalPresence::instance();
+    if (!presence.available()) return FALSE;
+    (new PortalChoice(presence.bus(), view, request))->start();
     return TRUE;
 }
 
 }  // namespace
 
+bool fileChooserPortalAvailable() { return PortalPresence::instance().available(); }
+
 void routeFileChoosersThroughPortal(WebKitWebView* view) {
+    PortalPresence::instance();  // starts finding out
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(runFileChooser), nullptr);
 }
 

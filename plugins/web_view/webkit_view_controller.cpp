@@ -15,6 +15,7 @@
 #include "plugins/web_view/console_forwarder.h"
 #include "plugins/web_view/context_menu_policy.h"
 #include "plugins/web_view/dialog_asker.h"
+#include "plugins/web_view/engine_text.h"
 #include "plugins/web_view/file_chooser_portal.h"
 #include "plugins/web_view/load_error_type.h"
 #include "plugins/web_view/run_on_idle.h"
@@ -242,16 +243,10 @@ struct WebKitViewSignals {
 
     static void consoleMessage(WebKitUserContentManager*, JSCValue* value, gpointer self) {
         auto* controller = static_cast<WebKitViewController*>(self);
-        auto message = consoleMessageFromScriptValue(value);
-        if (!message) return;
         // WebKit hands an opened window's messages to its opener's handlers: they belong to
         // the window this view opened last that is still there.
-        if (consoleMessageFromOpenedWindow(value) && !controller->related_) {
-            WebKitViewController* opened = controller->latestRelatedView();
-            if (opened) opened->deliver(opened->events_.onConsoleMessage, *message);
-            return;
-        }
-        controller->deliver(controller->events_.onConsoleMessage, *message);
+        if (consoleMessageFromOpenedWindow(value) && !controller->related_) controller = controller->latestRelatedView();
+        if (controller) controller->handleConsoleMessage(value);
     }
 
     static gboolean bridgeMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -474,6 +469,13 @@ void WebKitViewController::handleBridgeMessage(JSCValue* value, WebKitScriptMess
     // The shim posts text; anything else was posted past it and carries no token.
     BridgeMessage message;
     if (jsc_value_is_string(value)) {
+        // Measured in the engine first: a string longer than the limit in UTF-16 units is
+        // longer in bytes too, and is refused before any of it is copied.
+        const auto units = engineStringLength(value);
+        if (!units || *units > maxBridgeMessageBytes) {
+            pending->answer(bridgeMessageTooLargeAnswer);
+            return;
+        }
         gsize length = 0;
         GBytes* bytes = jsc_value_to_string_as_bytes(value);
         const auto* chars = static_cast<const char*>(g_bytes_get_data(bytes, &length));
@@ -495,6 +497,18 @@ void WebKitViewController::handleBridgeMessage(JSCValue* value, WebKitScriptMess
     } catch (...) {
         pending->answer(bridgeHandlerFailedAnswer);
     }
+}
+
+void WebKitViewController::handleConsoleMessage(JSCValue* value) {
+    // Counted before anything is copied out of the message.
+    if (!consoleLimit_.admit(g_get_monotonic_time())) return;
+    auto message = consoleMessageFromScriptValue(value);
+    if (!message) return;
+    if (const std::uint64_t heldBack = consoleLimit_.takeHeldBack()) {
+        deliver(events_.onConsoleMessage,
+                ConsoleMessage{ConsoleLevel::warning, std::to_string(heldBack) + " console messages of this page were not logged"});
+    }
+    deliver(events_.onConsoleMessage, *message);
 }
 
 WebKitViewController* WebKitViewController::latestRelatedView() {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/web_view/console_rate_limit.h"
 #include "plugins/web_view/web_view.h"
 #include "plugins/web_view/webkit_page_commands.h"
 
@@ -69,6 +70,7 @@ private:
 
     void* handleCreate(WebKitNavigationAction* action);
     void handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply);
+    void handleConsoleMessage(JSCValue* value);
     bool handleScriptDialog(WebKitScriptDialog* dialog);
 
     static void onToggle(void* self, GObject* view, int isLastRef);
@@ -92,6 +94,7 @@ private:
     bool ownPageStarting_ = false;  // its load has not started yet
     bool ownPageDuringFailure_ = false;
     std::uint64_t inputCount_ = 0;  // presses seen in the view
+    ConsoleRateLimit consoleLimit_;
     bool creatingWindow_ = false;   // inside the engine's create request
     const bool related_;             // opened for a page, as its window
     std::vector<std::pair<std::weak_ptr<bool>, WebKitViewController*>> relatedViews_;

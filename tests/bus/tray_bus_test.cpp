@@ -60,9 +60,9 @@ class TrayBusTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(g_getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run under dbus-run-session"; }
 
-    void createTray() {
+    void createTray(uid_t menuUser = ::getuid()) {
         tray = createStatusNotifierTray({"ai.zephra.ZephraAI", "Zephra AI", ZEPHRA_BUILD_ASSETS,
-                                         [this](const std::string& line) { logLines.push_back(line); }});
+                                         [this](const std::string& line) { logLines.push_back(line); }, menuUser});
         tray->setListener([this](const TrayEvent& event) { events.push_back(event); });
         tray->setRegisteredListener([this](bool registered) { registeredChanges.push_back(registered); });
     }
@@ -91,9 +91,9 @@ protected:
     }
 
     // Starts a watcher, shows the light icon and connects a host to the registered item.
-    void startRegistered() {
+    void startRegistered(uid_t menuUser = ::getuid()) {
         ASSERT_TRUE(watcher.start());
-        createTray();
+        createTray(menuUser);
         ASSERT_EQ(setIcon(lightIcon), std::nullopt);
         ASSERT_TRUE(watcher.waitForItems(1));
         ASSERT_TRUE(pumpUntil([&] { return tray->registered(); }));
@@ -347,6 +347,22 @@ TEST_F(TrayBusTest, ClickedMenuItemsReachTheListenerWithTheirIds) {
     EXPECT_FALSE(host->clickedGroup({999999}));
     EXPECT_TRUE(host->callMenu("Event", g_variant_new("(isvu)", ids[0], "hovered", g_variant_new_int32(0), 0u)));
     EXPECT_TRUE(host->callMenu("AboutToShow", g_variant_new("(i)", 0)));
+    pumpPending();
+    EXPECT_TRUE(events.empty());
+}
+
+// The bus daemon names the user of every caller; a menu that belongs to another user (here:
+// one that takes clicks only from a uid the test's connection does not have) refuses them.
+TEST_F(TrayBusTest, MenuClicksFromAnotherUserAreRefused) {
+    startRegistered(::getuid() + 1);
+    const auto ids = setMenu({{"show", "Show Zephra AI", true}, {"quit", "Quit Zephra AI", true}});
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_FALSE(host->clicked(ids[1]));
+    EXPECT_NE(host->lastError().find("AccessDenied"), std::string::npos) << host->lastError();
+    EXPECT_FALSE(host->clickedGroup({ids[0], ids[1]}));
+    EXPECT_NE(host->lastError().find("AccessDenied"), std::string::npos) << host->lastError();
+    // Reading the menu stays open to the tray host, whoever it runs as.
+    EXPECT_TRUE(host->menuLayout());
     pumpPending();
     EXPECT_TRUE(events.empty());
 }

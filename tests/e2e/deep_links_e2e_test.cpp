@@ -51,5 +51,30 @@ TEST_F(DeepLinksTest, ALaterLaunchsLinkOpensInTheRunningWindowAndBringsItForward
     EXPECT_TRUE(x.awaitViewable("Zephra AI")) << "the window stayed hidden";
 }
 
+// Links another launch hands over through the instance interface name pages of the server
+// only, however they write a host of their own.
+TEST_F(DeepLinksTest, ALaterLaunchsLinksStayOnTheServer) {
+    seedBaseUrl(base());
+    startClient();
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
+    const std::vector<std::string> links = {"zephra://@evil.example/a", "zephra://user:pw@evil.example:8443/b",
+                                            "zephra:%2F%2Fevil.example/c", "zephra://.evil.example/d",
+                                            "zephra://specs/x%40evil.example"};
+    std::vector<std::string> arguments = {ZEPHRA_BINARY};
+    arguments.insert(arguments.end(), links.begin(), links.end());
+    ChildProcess second(arguments, clientEnvironment());
+    EXPECT_EQ(second.waitForExit(), 0) << second.stderrText();
+    std::string url;
+    for (const auto& link : links) {
+        const std::string resolved = "[deeplink] resolve(" + link + ", base=" + base() + ") => ";
+        ASSERT_TRUE(awaitLog(resolved)) << link;
+        const std::string log = client->stderrText();
+        const auto at = log.find(resolved) + resolved.size();
+        url = log.substr(at, log.find('\n', at) - at);
+        EXPECT_EQ(url.rfind(base() + "/", 0), 0u) << link << " => " << url;
+    }
+    EXPECT_TRUE(awaitLog("[wv] loadStop: " + url + "\n")) << "the last link is not the page on screen";
+}
+
 }  // namespace
 }  // namespace zephra::testing

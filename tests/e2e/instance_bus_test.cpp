@@ -101,6 +101,24 @@ TEST(InstanceBus, FirstInstanceTakesLaunchesUntilItQuitsAndThenGivesTheNameUp) {
     EXPECT_EQ(received.size(), 2u);
 }
 
+// The bus daemon names the user of every caller; an instance that takes launches only from
+// a uid the test's connection does not have refuses them, and hands nothing on.
+TEST(InstanceBus, LaunchesFromAnotherUserAreRefused) {
+    ASSERT_FALSE(nameHasOwner()) << "an instance from elsewhere is on the test bus";
+    std::vector<LaunchRequest> received;
+    SessionInstanceBus instance(
+        [&](const LaunchRequest& r) {
+            received.push_back(r);
+            return true;
+        },
+        ::getuid() + 1);
+    ASSERT_EQ(decide(instance).role, Role::owner);
+    EXPECT_EQ(callActivate({"zephra://specs/1"}, "token"), "org.freedesktop.DBus.Error.AccessDenied");
+    EXPECT_TRUE(received.empty());
+    instance.release();
+    EXPECT_FALSE(nameHasOwner());
+}
+
 TEST(InstanceBus, LaterLaunchHandsItsArgumentsAndTokenToTheOwner) {
     FakeInstanceOwner owner(FakeInstanceOwner::Answer::accept);
     ASSERT_TRUE(owner.owned());

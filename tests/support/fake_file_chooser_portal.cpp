@@ -23,33 +23,43 @@ std::string requestPathFor(const std::string& sender, const std::string& token) 
     return "/org/freedesktop/portal/desktop/request/" + name + "/" + token;
 }
 
-struct PendingResponse {
-    GDBusConnection* bus;
-    std::string destination, path, uri;
-};
+std::string uriOf(const std::string& path) {
+    if (path.empty()) return "";
+    gchar* chars = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    std::string uri = chars ? chars : "";
+    g_free(chars);
+    return uri;
+}
 
-void sendResponse(gpointer data) {
-    auto* pending = static_cast<PendingResponse*>(data);
+// The Response signal from `bus` to `destination`; an empty URI answers "cancelled".
+void sendResponse(GDBusConnection* bus, const std::string& destination, const std::string& path, const std::string& uri) {
     GVariantBuilder results;
     g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
     guint32 response = 1;  // cancelled
-    if (!pending->uri.empty()) {
-        const gchar* uris[] = {pending->uri.c_str(), nullptr};
+    if (!uri.empty()) {
+        const gchar* uris[] = {uri.c_str(), nullptr};
         g_variant_builder_add(&results, "{sv}", "uris", g_variant_new_strv(uris, -1));
         response = 0;
     }
-    g_dbus_connection_emit_signal(pending->bus, pending->destination.c_str(), pending->path.c_str(),
-                                  "org.freedesktop.portal.Request", "Response", g_variant_new("(ua{sv})", response, &results),
-                                  nullptr);
-    g_object_unref(pending->bus);
-    delete pending;
+    g_dbus_connection_emit_signal(bus, destination.c_str(), path.c_str(), "org.freedesktop.portal.Request", "Response",
+                                  g_variant_new("(ua{sv})", response, &results), nullptr);
 }
 
 }  // namespace
 
-FakeFileChooserPortal::FakeFileChooserPortal(std::string chosenPath) : chosenPath_(std::move(chosenPath)) {
+FakeFileChooserPortal::FakeFileChooserPortal(std::string chosenPath, Quirk quirk)
+    : chosenPath_(std::move(chosenPath)), quirk_(quirk) {
     bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus_) return;
+    if (quirk_ == Quirk::impostorAnswersFirst) {
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        impostor_ = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(address);
+    }
     introspection_ = g_dbus_node_info_new_for_xml(portalXml, nullptr);
     static const GDBusInterfaceVTable vtable = {&FakeFileChooserPortal::onMethodCall, nullptr, nullptr, {}};
     registration_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/portal/desktop", introspection_->interfaces[0],
@@ -65,6 +75,10 @@ FakeFileChooserPortal::~FakeFileChooserPortal() {
     if (ownership_) g_bus_unown_name(ownership_);
     if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
     if (introspection_) g_dbus_node_info_unref(introspection_);
+    if (impostor_) {
+        g_dbus_connection_close_sync(impostor_, nullptr, nullptr);
+        g_object_unref(impostor_);
+    }
     if (bus_) g_object_unref(bus_);
 }
 
@@ -82,25 +96,30 @@ void FakeFileChooserPortal::onMethodCall(GDBusConnection*, const gchar* sender, 
     Call call;
     call.parentWindow = parent;
     call.title = title;
-    const gchar* token = nullptr;
+    const gchar* handleToken = nullptr;
     gboolean multiple = FALSE;
     g_variant_lookup(options, "multiple", "b", &multiple);
     call.multiple = multiple;
-    const std::string path = requestPathFor(sender, g_variant_lookup(options, "handle_token", "&s", &token) ? token : "t");
+    const std::string token = g_variant_lookup(options, "handle_token", "&s", &handleToken) ? handleToken : "t";
     g_variant_unref(options);
+    std::string path = requestPathFor(sender, token);
+    if (self->quirk_ == Quirk::ownRequestPath) path = "/org/freedesktop/portal/desktop/request/fake_portal/" + token;
     call.requestPath = path;
     self->calls_.push_back(call);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
 
-    std::string uri;
-    if (!self->chosenPath_.empty()) {
-        gchar* chars = g_filename_to_uri(self->chosenPath_.c_str(), nullptr, nullptr);
-        uri = chars ? chars : "";
-        g_free(chars);
+    if (self->impostor_) {
+        sendResponse(self->impostor_, sender, path, uriOf(self->chosenPath_ + ".impostor"));
+        // Through the bus before the portal's own answer: the bus handles each connection's
+        // messages in order, so the impostor's signal is on its way once this call returns.
+        GVariant* id = g_dbus_connection_call_sync(self->impostor_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "GetId", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                                   -1, nullptr, nullptr);
+        if (id) g_variant_unref(id);
     }
     // Right after the reply on the same connection, so it arrives second, as the desktop's
     // answer does once the user has chosen.
-    sendResponse(new PendingResponse{G_DBUS_CONNECTION(g_object_ref(self->bus_)), sender, path, uri});
+    sendResponse(self->bus_, sender, path, uriOf(self->chosenPath_));
 }
 
 }  // namespace zephra::testing

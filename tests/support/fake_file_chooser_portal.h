@@ -11,8 +11,18 @@ namespace zephra::testing {
 
 class FakeFileChooserPortal {
 public:
+    enum class Quirk {
+        none,
+        // Another program on the bus answers on the request's path first, with
+        // "<chosenPath>.impostor", before the portal's own answer.
+        impostorAnswersFirst,
+        // The request object has a path of the portal's own, not the documented one, as
+        // older portals answered.
+        ownRequestPath,
+    };
+
     // `chosenPath` is answered to every OpenFile; empty answers "cancelled".
-    explicit FakeFileChooserPortal(std::string chosenPath);
+    explicit FakeFileChooserPortal(std::string chosenPath, Quirk quirk = Quirk::none);
     ~FakeFileChooserPortal();
     bool owned() const { return owned_; }
 
@@ -27,10 +37,12 @@ private:
     static void onMethodCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
                              GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
     GDBusConnection* bus_ = nullptr;
+    GDBusConnection* impostor_ = nullptr;  // a connection of its own
     GDBusNodeInfo* introspection_ = nullptr;
     guint registration_ = 0, ownership_ = 0;
     bool owned_ = false;
     std::string chosenPath_;
+    Quirk quirk_;
     std::vector<Call> calls_;
 };
 

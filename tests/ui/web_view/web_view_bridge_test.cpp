@@ -5,13 +5,16 @@
 
 #include <regex>
 
+#include "plugins/web_view/bridge_message.h"
 #include "plugins/web_view/web_origin.h"
+#include "tests/ui/web_view/engine_copy_watch.h"
 #include "tests/ui/web_view/web_view_harness.h"
 
 namespace zephra::testing {
 namespace {
 
 using plugins::web_view::BridgeMessage;
+using plugins::web_view::maxBridgeMessageBytes;
 
 // Calls the bridge from the page and keeps what the promise settled with in
 // window.bridgeResult: the answer as JSON text and whether it is a plain object.
@@ -172,6 +175,31 @@ TEST_F(WebViewBridgeTest, AnswersWhatTheFacilityDecidesItself) {
         auto view = openRecording("/call", received, c.handlerAnswer);
         EXPECT_EQ(awaitBridgeResult(*view), c.pageSees) << c.name;
         EXPECT_EQ(static_cast<int>(received.size()), c.handlerCalls) << c.name;
+        removeWidget(*view->widget);
+    }
+}
+
+// The limit holds before the message leaves the engine: text longer than it in UTF-16
+// units is refused uncopied, and text within it in units but over it in bytes costs at
+// most three bytes a unit.
+TEST_F(WebViewBridgeTest, MessagesOverTheLimitAreRefusedBeforeTheyAreCopied) {
+    const std::string raw = "window.webkit.messageHandlers.zephraBridge.postMessage";
+    struct Case {
+        std::string name, text;
+        std::size_t largestCopy;
+    } cases[] = {
+        {"just over in units", "'x'.repeat(1100000)", maxBridgeMessageBytes},
+        {"far over in units", "'x'.repeat(8000000)", maxBridgeMessageBytes},
+        {"within in units, over in bytes", "'\\u00e9'.repeat(700000)", 3 * maxBridgeMessageBytes},
+    };
+    for (const auto& c : cases) {
+        server_.page("/call", callingPage(raw + "(" + c.text + ").then(JSON.parse)"));
+        std::vector<BridgeMessage> received;
+        resetEngineCopies();
+        auto view = openRecording("/call", received);
+        EXPECT_EQ(awaitBridgeResult(*view), R"({"ok":false,"error":"bridge message too large"} plain=true)") << c.name;
+        EXPECT_TRUE(received.empty()) << c.name;
+        EXPECT_LT(largestEngineCopy(), c.largestCopy) << c.name;
         removeWidget(*view->widget);
     }
 }

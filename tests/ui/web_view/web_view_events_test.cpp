@@ -3,12 +3,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "plugins/web_view/console_forwarder.h"
+#include "tests/ui/web_view/engine_copy_watch.h"
 #include "tests/ui/web_view/web_view_harness.h"
 
 namespace zephra::testing {
 namespace {
 
 using plugins::web_view::ConsoleLevel;
+using plugins::web_view::consoleMessageCutMark;
+using plugins::web_view::maxConsoleMessageUnits;
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -133,6 +137,63 @@ TEST_F(WebViewEventsTest, ForwardsConsoleOutputAndUncaughtErrorsWithTheirLevels)
         << "got " << view->console.size() << " messages";
     for (const auto& e : expected) EXPECT_TRUE(seen(e)) << e.text;
     EXPECT_EQ(view->console.size(), expected.size());
+}
+
+// A page decides how long its messages are: a long one is cut inside the engine, so the UI
+// process copies no more than the cut, and the cut is marked.
+TEST_F(WebViewEventsTest, LongConsoleMessagesAreCutBeforeTheyAreCopied) {
+    server_.page("/long-log", R"(<script>
+        console.log('x'.repeat(3000000));
+        window.webkit.messageHandlers.zephraConsole.postMessage({level: 'warn'.repeat(500000), message: 'odd level'});
+        console.warn('after');
+        </script>)");
+    resetEngineCopies();
+    auto view = openView(server_.url("/long-log"));
+    ASSERT_TRUE(waitFor([&] { return view->console.size() >= 3; })) << view->console.size();
+    EXPECT_EQ(view->console[0].message, std::string(maxConsoleMessageUnits, 'x') + consoleMessageCutMark);
+    EXPECT_EQ(view->console[0].level, ConsoleLevel::log);
+    EXPECT_EQ(view->console[1].message, "odd level");
+    EXPECT_EQ(view->console[1].level, ConsoleLevel::log);
+    EXPECT_EQ(view->console[2].message, "after");
+    EXPECT_LE(largestEngineCopy(), 3 * maxConsoleMessageUnits) << "a message was copied whole before it was cut";
+}
+
+// A page logging in a loop gets a burst into the log; the rest is held back and counted in
+// one line before the next message that gets through.
+TEST_F(WebViewEventsTest, AFloodOfConsoleMessagesIsHeldBackAndCounted) {
+    constexpr int flood = 3000;
+    server_.page("/flood", "<script>for (let i = 0; i < " + std::to_string(flood) + "; i++) console.log('flood ' + i);</script>");
+    auto view = openView(server_.url("/flood"));
+    ASSERT_TRUE(waitForLoadStop(*view));
+    // Messages arrive in the order they were posted: once one sent now is in, the flood is,
+    // and so are the tries before it.
+    int tries = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            evaluate(*view, "console.log('after " + std::to_string(++tries) + "')");
+            return !view->console.empty() && view->console.back().message.starts_with("after ");
+        },
+        120));
+    const int arrived = std::stoi(view->console.back().message.substr(6));
+
+    ASSERT_GE(view->console.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(view->console[i].message, "flood " + std::to_string(i));
+    std::uint64_t logged = 0, heldBack = 0;
+    const std::string counted = " console messages of this page were not logged";
+    for (const auto& m : view->console) {
+        if (m.message.ends_with(counted)) {
+            EXPECT_EQ(m.level, ConsoleLevel::warning);
+            heldBack += std::stoull(m.message.substr(0, m.message.size() - counted.size()));
+        } else {
+            ++logged;
+        }
+    }
+    EXPECT_GT(heldBack, 0u) << "nothing was held back";
+    EXPECT_LT(logged, static_cast<std::uint64_t>(flood));
+    // Every message is either in the log or in a count.
+    EXPECT_EQ(logged + heldBack, static_cast<std::uint64_t>(flood + arrived));
+    const auto& beforeLast = view->console[view->console.size() - 2];
+    EXPECT_TRUE(beforeLast.message.ends_with(counted)) << beforeLast.message;
 }
 
 TEST_F(WebViewEventsTest, ReportsHttpErrorsWithTheirFrameWithoutStoppingTheLoad) {

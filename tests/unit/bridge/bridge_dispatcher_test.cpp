@@ -130,22 +130,28 @@ TEST_F(DispatcherFixture, ShowNotification) {
 TEST_F(DispatcherFixture, OpenExternal) {
     EXPECT_EQ(call("openExternal", R"({"url":"  https://x.test/a  "})"), R"({"ok":true})");
     EXPECT_EQ(call("openExternal", R"({"url":"mailto:a@b.test"})"), R"({"ok":true})");
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://x.test/a", "mailto:a@b.test"}));
+    EXPECT_EQ(call("openExternal", R"({"url":"HTTP://x.test/b"})"), R"({"ok":true})");
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://x.test/a", "mailto:a@b.test", "HTTP://x.test/b"}));
     EXPECT_EQ(call("openExternal", R"({"url":"   "})"), R"({"ok":false,"error":"openExternal requires a non-empty \"url\""})");
     EXPECT_EQ(call("openExternal", R"({"url":5})"), R"({"ok":false,"error":"openExternal requires a non-empty \"url\""})");
     EXPECT_EQ(call("openExternal", R"({"url":" no scheme "})"),
               R"({"ok":false,"error":"openExternal could not parse \"url\":  no scheme "})");
-    // Local and page-made documents never reach the platform, whatever the letter case.
+    // Only web and mail addresses reach the platform: local documents, page-made ones and
+    // every scheme with a local handler (file managers, installers, help, vendor tools) are
+    // refused, whatever the letter case.
     for (const char* url : {"file:///home/u/Downloads/run.desktop", "FILE:///etc/passwd", "javascript:alert(1)",
-                            "data:text/html,<script>1</script>", "blob:http://127.0.0.1:8080/0b1c", " Data:x "}) {
+                            "data:text/html,<script>1</script>", "blob:http://127.0.0.1:8080/0b1c", " Data:x ",
+                            "smb://files.evil.example/share/run.desktop", "sftp://evil.example/x", "dav://evil.example/x",
+                            "davs://evil.example/x", "help:gnome-help", "apt:sl", "APT:sl", "steam://run/1",
+                            "vscode://file/etc/passwd", "zephra://specs/1", "ftp://evil.example/x"}) {
         const std::string sent = Json(url).dump();
         EXPECT_EQ(call("openExternal", (R"({"url":)" + sent + "}").c_str()),
                   Json({{"ok", false}, {"error", std::string("openExternal: platform refused to launch ") + url}}).dump());
     }
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.size(), 3u);
     launches = false;
-    EXPECT_EQ(call("openExternal", R"({"url":"zephra://x"})"),
-              R"({"ok":false,"error":"openExternal: platform refused to launch zephra://x"})");
+    EXPECT_EQ(call("openExternal", R"({"url":"https://x.test/c"})"),
+              R"({"ok":false,"error":"openExternal: platform refused to launch https://x.test/c"})");
 }
 
 TEST_F(DispatcherFixture, SetThemeChangesTheAppThenTellsTheHostThePagesText) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/temp_dir.h"
 
@@ -87,6 +91,53 @@ TEST(PreferenceStore, FailedWriteThrowsAndLeavesNoTemporaryFile) {
     EXPECT_THROW(store.setString("k", "v"), PreferenceStoreError);
     EXPECT_EQ(store.getString("k"), "v");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// Another local user may create names in a shared or group-writable configuration folder:
+// a link waiting at the name the old writer always used (".tmp-<pid>") must not be written
+// through, nor become the store.
+TEST(PreferenceStore, WriteNeverGoesThroughALinkPlantedBesideTheFile) {
+    TempDir dir;
+    const auto path = dir.file("zephra-ai/preferences.json");
+    writeFile(path, R"({"other.key":7})");
+    writeFile(dir.file("victim"), "not to be touched");
+    fs::create_symlink(dir.file("victim"), path + ".tmp-" + std::to_string(::getpid()));
+    fs::create_symlink(dir.file("nowhere"), path + ".tmp-" + std::to_string(::getpid() + 1));
+
+    auto store = PreferenceStore::open(path);
+    store.setString("k", "v");
+    EXPECT_EQ(readFile(dir.file("victim")), "not to be touched");
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(PreferenceStore::open(path).getString("k"), "v");
+    EXPECT_EQ((fs::status(path).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The system calls of one write, as strace sees them: the rename is made durable by
+// syncing the folder after it.
+TEST(PreferenceStore, WriteSyncsTheFolderAfterTheRename) {
+    TempDir dir;
+    const auto folder = dir.file("zephra-ai");
+    const auto path = folder + "/preferences.json";
+    const auto trace = dir.file("trace.txt");
+    const std::string command = "strace -qq -e trace=openat,fsync,rename -o '" + trace + "' '" +
+                                ZEPHRA_PREFERENCE_CHURN_HELPER + "' '" + path + "' 1 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::istringstream lines(readFile(trace));
+    bool renamed = false;
+    std::string folderFd;
+    bool synced = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("rename(") && line.find(", \"" + path + "\") = 0") != std::string::npos) renamed = true;
+        if (renamed && line.starts_with("openat(") && line.find("\"" + folder + "\"") != std::string::npos &&
+            line.find("O_DIRECTORY") != std::string::npos) {
+            folderFd = line.substr(line.rfind("= ") + 2);
+        }
+        if (!folderFd.empty() && line.starts_with("fsync(" + folderFd + ")") && line.ends_with("= 0")) synced = true;
+    }
+    EXPECT_TRUE(renamed) << readFile(trace);
+    EXPECT_TRUE(synced) << "the folder was not synced after the rename:\n" << readFile(trace);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ TEST(EscapeControlCharacters, LineBreaksControlsAndBidiControlsBecomeVisible) {
         // A character cut short at the end is left as it is.
         {"x\xe2\x80", "x\xe2\x80"},
         {"x\xe2", "x\xe2"},
+        {"\u009f", "\\u009f"},
+        {"\xff\xe2", "\xff\xe2"},
     };
     for (const auto& c : cases) EXPECT_EQ(escapeControlCharacters(c.text), c.escaped) << c.text;
 }
