@@ -27,7 +27,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       services_(services),
       updaterBackend_(std::make_shared<AutoUpdaterBackend>(services.updater)),
       _updates(std::make_shared<UpdateService>(*updaterBackend_, resolveAppcastUrl())),
-      badgeBackend_(services.messenger),
+      _badgeAggregator(services.messenger),
       notifications_([this](NotificationRequest request) { return _notificationPresenter->present(std::move(request)); }),
       nativeTheme_(services.messenger) {
     add_css_class("zephra-web-shell");
@@ -67,7 +67,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         if (tools_) tools_->viewCreated(tabId);
     };
     hooks.onTabRemoved = [this](const std::string& tabId) {
-        _badgeAggregator.remove(tabId).detach();
+        _badgeAggregator.remove(tabId);
         questions_->cancelAllOf(tabId);
         newWindows_->tabRemoved(tabId);
         if (tools_) tools_->tabRemoved(tabId);

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "app/badge/badge_aggregator.h"
-#include "app/badge/native_dock_badge_backend.h"
 #include "app/bridge/bridge_dispatcher.h"
 #include "app/diagnostics/webview_diagnostics.h"
 #include "app/downloads/downloads.h"
@@ -88,11 +87,9 @@ private:
     std::shared_ptr<UpdateService> _updates;
     WebViewDiagnostics _diagnostics{"wv"};
     std::unique_ptr<LocalNotificationPresenter> _notificationPresenter;
-    NativeDockBadgeBackend badgeBackend_;
-    BadgeService badgeService_{badgeBackend_};
-    BadgeAggregator _badgeAggregator{badgeService_};
+    BadgeAggregator _badgeAggregator;
     NotificationService notifications_;
-    PlatformNativeThemeChannel nativeTheme_;
+    NativeThemeChannel nativeTheme_;
     std::unique_ptr<BridgeDispatcher> _bridgeDispatcher;
     std::unique_ptr<PageNewWindows> newWindows_;
     std::unique_ptr<MemoryPressureWatch> memoryWatch_;
