@@ -141,7 +141,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     _notificationPresenter->connectEarly();
     deepLinks_ = std::make_unique<PageDeepLinks>(
         services_.appLinks, config_,
-        DeepLinkTargets{[this] { return _controller(); }, [this] { services_.window.show().detach(); }, *this});
+        DeepLinkTargets{[this] { return _controller(); }, *this});
     deepLinks_->start();
     runUpdateTask(&UpdateService::initialize);
     _initWindowControls();
