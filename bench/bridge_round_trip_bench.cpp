@@ -39,7 +39,7 @@ constexpr const char* bareHandlerName = "benchBare";
 constexpr const char* bareAnswer = R"({"ok":true})";
 
 // The measured call: clearing the MCP pill is cheap and stays inside the application;
-// setBadge also goes to the host and out on the session bus.
+// setBadge also sends the total to the host, which its answer does not wait for.
 std::string argumentsFor(const std::string& call) {
     return call == "setBadge" ? R"([{"count":0}])" : R"([{"kind":"none"}])";
 }

@@ -15,7 +15,7 @@ constexpr const char* labelFontFamily = "Segoe UI, Cantarell, DejaVu Sans, Sans"
 
 }  // namespace
 
-Cairo::RefPtr<Cairo::ImageSurface> renderBadgeIcon(std::int32_t count) {
+Cairo::RefPtr<Cairo::ImageSurface> renderBadgeIcon(std::int64_t count) {
     if (count <= 0) return {};
     Pango::init();
     auto surface = Cairo::ImageSurface::create(Cairo::Surface::Format::ARGB32, badgeIconSize, badgeIconSize);

@@ -11,6 +11,6 @@ namespace zephra::host {
 inline constexpr int badgeIconSize = 16;
 
 // An ARGB image, transparent outside the disc; null for a count of 0 or less.
-Cairo::RefPtr<Cairo::ImageSurface> renderBadgeIcon(std::int32_t count);
+Cairo::RefPtr<Cairo::ImageSurface> renderBadgeIcon(std::int64_t count);
 
 }  // namespace zephra::host

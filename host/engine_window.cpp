@@ -199,7 +199,7 @@ void EngineWindow::applyTitleBarTheme(const TitleBarTheme& theme) { titleBarStyl
 
 std::string EngineWindow::taskbarThemeMode() const { return systemTheme_->mode(); }
 
-void EngineWindow::updateTaskbarBadge(std::int32_t count) {
+void EngineWindow::updateTaskbarBadge(std::int64_t count) {
     badgeOverlay_ = renderBadgeIcon(count);
     publishLauncherCount(desktopEntryId, count);
     if (tray_) tray_->setOverlay(trayOverlayImage(badgeOverlay_));

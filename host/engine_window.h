@@ -58,7 +58,7 @@ public:
     void quit() override;
     void applyTitleBarTheme(const TitleBarTheme& theme) override;
     std::string taskbarThemeMode() const override;
-    void updateTaskbarBadge(std::int32_t count) override;
+    void updateTaskbarBadge(std::int64_t count) override;
 
 private:
     struct PointerPress {

@@ -4,7 +4,7 @@
 
 namespace zephra::host {
 
-void publishLauncherCount(const std::string& desktopEntryId, std::int32_t count) {
+void publishLauncherCount(const std::string& desktopEntryId, std::int64_t count) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) return;
     GVariantBuilder properties;

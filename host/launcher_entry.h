@@ -10,6 +10,6 @@ inline constexpr const char* launcherEntryInterface = "com.canonical.Unity.Launc
 inline constexpr const char* launcherEntryObjectPath = "/ai/zephra/ZephraAI/LauncherEntry";
 
 // Emits on the session bus; failures (no bus) are ignored.
-void publishLauncherCount(const std::string& desktopEntryId, std::int32_t count);
+void publishLauncherCount(const std::string& desktopEntryId, std::int64_t count);
 
 }  // namespace zephra::host

@@ -1,17 +1,19 @@
 #include "app/badge/badge_aggregator.h"
 
-#include <cstdint>
+#include "channel/engine_context.h"
 
 namespace zephra::app {
 
-Task<void> BadgeAggregator::update(std::string tabId, std::int64_t count) {
+BadgeAggregator::BadgeAggregator(channel::BinaryMessenger& messenger) : channel_(messenger, dockBadgeChannelName) {}
+
+void BadgeAggregator::update(const std::string& tabId, std::int64_t count) {
     _counts[tabId] = count;
-    co_await _flush();
+    _flush();
 }
 
-Task<void> BadgeAggregator::remove(std::string tabId) {
+void BadgeAggregator::remove(const std::string& tabId) {
     _counts.erase(tabId);
-    co_await _flush();
+    _flush();
 }
 
 std::int64_t BadgeAggregator::total() const {
@@ -23,6 +25,6 @@ std::int64_t BadgeAggregator::total() const {
     return sum;
 }
 
-Task<void> BadgeAggregator::_flush() { return service.setCount(total()); }
+void BadgeAggregator::_flush() { channel_.sendEvent("setBadge", channel::ValueMap{{"count", total()}}); }
 
 }  // namespace zephra::app

@@ -179,7 +179,8 @@ Task<Json> BridgeDispatcher::_setBadge(Json args, std::string tabId) {
     const auto count = _asInt(args.value("count", Json()));
     if (!count) co_return _err("setBadge requires an integer \"count\"");
     if (*count < 0) co_return _err("setBadge \"count\" must be >= 0");
-    co_await badges_.update(tabId, *count);
+    // The host is told without waiting for it: the page's answer does not depend on it.
+    badges_.update(tabId, *count);
     Json answer = Json::object();
     answer["ok"] = true;
     answer["count"] = *count;

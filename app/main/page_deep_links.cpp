@@ -71,7 +71,6 @@ void PageDeepLinks::_applyPendingDeepLink() {
     }
     const std::string url = *std::exchange(_pendingDeepLink, std::nullopt);
     controller->loadUrl(url);
-    if (targets_.showWindow) targets_.showWindow();
 }
 
 }  // namespace zephra::app

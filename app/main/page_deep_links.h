@@ -1,7 +1,8 @@
 #pragma once
 // The page's deep-link hooks: zephra: links from the receiver open in the active tab. A
 // link that comes before any web view exists waits (the newest one only) and is tried
-// again after each frame until the view is there; the window then comes forward.
+// again after each frame until the view is there. Bringing the window forward is the
+// host's: it presents the window with the launch's own activation token.
 #include <gtkmm/widget.h>
 
 #include <functional>
@@ -19,7 +20,6 @@ namespace zephra::app {
 struct DeepLinkTargets {
     // The active tab's view, or null before it exists.
     std::function<plugins::web_view::WebViewController*()> activeController;
-    std::function<void()> showWindow;
     // Whose frames the retry waits for.
     Gtk::Widget& frames;
 };

@@ -27,7 +27,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       services_(services),
       updaterBackend_(std::make_shared<AutoUpdaterBackend>(services.updater)),
       _updates(std::make_shared<UpdateService>(*updaterBackend_, resolveAppcastUrl())),
-      badgeBackend_(services.messenger),
+      _badgeAggregator(services.messenger),
       notifications_([this](NotificationRequest request) { return _notificationPresenter->present(std::move(request)); }),
       nativeTheme_(services.messenger) {
     add_css_class("zephra-web-shell");
@@ -60,7 +60,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     // Subscribed before the host makes the first view, so each one gets its bridge.
     TabViewListener pageListener;
     pageListener.viewCreated = [this](const std::string& tabId, WebViewController& view) { _registerBridge(view, tabId); };
-    pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId).detach(); };
+    pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId); };
     downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
     pageListener.download = [this](DownloadRequest& request) {
         downloads_->take(request);
@@ -134,7 +134,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     _notificationPresenter->connectEarly();
     deepLinks_ = std::make_unique<PageDeepLinks>(
         services_.appLinks, config_,
-        DeepLinkTargets{[this] { return _controller(); }, [this] { services_.window.show().detach(); }, *this});
+        DeepLinkTargets{[this] { return _controller(); }, *this});
     deepLinks_->start();
     runUpdateTask(&UpdateService::initialize);
     _initWindowControls();

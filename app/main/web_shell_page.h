@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "app/badge/badge_aggregator.h"
-#include "app/badge/native_dock_badge_backend.h"
 #include "app/bridge/bridge_dispatcher.h"
 #include "app/diagnostics/webview_diagnostics.h"
 #include "app/downloads/downloads.h"
@@ -89,11 +88,9 @@ private:
     std::shared_ptr<UpdateService> _updates;
     WebViewDiagnostics _diagnostics{"wv"};
     std::unique_ptr<LocalNotificationPresenter> _notificationPresenter;
-    NativeDockBadgeBackend badgeBackend_;
-    BadgeService badgeService_{badgeBackend_};
-    BadgeAggregator _badgeAggregator{badgeService_};
+    BadgeAggregator _badgeAggregator;
     NotificationService notifications_;
-    PlatformNativeThemeChannel nativeTheme_;
+    NativeThemeChannel nativeTheme_;
     std::unique_ptr<BridgeDispatcher> _bridgeDispatcher;
     TabViewEvents tabEvents_;
     TabViewEvents::Subscription tabEventsSubscription_;

@@ -28,9 +28,4 @@ std::optional<channel::Value> valueUnlessMissing(const MethodResult& result) {
     return valueUnlessAbsorbed(result);
 }
 
-Task<std::optional<channel::Value>> callHost(channel::MethodChannel& channel, std::string method, channel::Value argument) {
-    MethodResult result = co_await invokeHost(channel, method, argument);
-    co_return valueUnlessAbsorbed(result);
-}
-
 }  // namespace zephra::app

@@ -28,7 +28,4 @@ std::optional<channel::Value> valueUnlessAbsorbed(const channel::MethodResult& r
 // method; throws HostCallFailure for an error answer or a malformed reply.
 std::optional<channel::Value> valueUnlessMissing(const channel::MethodResult& result);
 
-Task<std::optional<channel::Value>> callHost(channel::MethodChannel& channel, std::string method,
-                                             channel::Value argument = {});
-
 }  // namespace zephra::app

@@ -5,9 +5,9 @@
 
 namespace zephra::app {
 
-PlatformNativeThemeChannel::PlatformNativeThemeChannel(channel::BinaryMessenger& messenger) : channel_(messenger, themeChannelName) {}
+NativeThemeChannel::NativeThemeChannel(channel::BinaryMessenger& messenger) : channel_(messenger, themeChannelName) {}
 
-Task<void> PlatformNativeThemeChannel::setTheme(std::string background, std::string mode) {
+Task<void> NativeThemeChannel::setTheme(std::string background, std::string mode) {
     // Built before the co_await: GCC 12 cannot keep a braced list across a suspension.
     channel::ValueMap argument;
     argument.emplace_back("mode", mode);

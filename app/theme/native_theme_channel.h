@@ -1,5 +1,6 @@
 #pragma once
-// Tells the native host the page's theme, so the window frame follows it.
+// The client of the host's theme channel: tells the host the page's theme, so the window
+// frame follows it.
 #include <string>
 
 #include "app/support/task.h"
@@ -9,17 +10,11 @@ namespace zephra::app {
 
 class NativeThemeChannel {
 public:
-    virtual ~NativeThemeChannel() = default;
+    explicit NativeThemeChannel(channel::BinaryMessenger& messenger);
     // `background` exactly as the page sent it (maybe empty); `mode` "light" or "dark".
-    virtual Task<void> setTheme(std::string background, std::string mode) = 0;
-};
-
-class PlatformNativeThemeChannel : public NativeThemeChannel {
-public:
-    explicit PlatformNativeThemeChannel(channel::BinaryMessenger& messenger);
     // No handler, "not implemented" and error answers are absorbed; an unreadable reply
     // is passed on.
-    Task<void> setTheme(std::string background, std::string mode) override;
+    Task<void> setTheme(std::string background, std::string mode);
 
 private:
     channel::MethodChannel channel_;

@@ -1,13 +1,25 @@
 #include "host/core/host_channels.h"
 
 #include "channel/engine_context.h"
-#include "host/core/badge_label.h"
 
 namespace zephra::host {
 
 using channel::MethodCall;
 using channel::MethodResponder;
 using channel::Value;
+
+namespace {
+
+// The "count" entry of a "setBadge" argument, an integer of either width; anything else
+// clears the badge.
+std::int64_t readBadgeCount(const Value& argument) {
+    const Value* count = argument.find("count");
+    if (!count) return 0;
+    if (count->isInt64()) return count->asInt64();
+    return count->isInt32() ? count->asInt32() : 0;
+}
+
+}  // namespace
 
 HostChannels::HostChannels(channel::BinaryMessenger& messenger, HostWindow& window)
     : window_(window),
@@ -72,6 +84,7 @@ void HostChannels::handleWindow(const MethodCall& call, MethodResponder& respond
 void HostChannels::handleDockBadge(const MethodCall& call, MethodResponder& respond) {
     if (call.method != "setBadge") return respond.notImplemented();
     window_.updateTaskbarBadge(readBadgeCount(call.argument));
+    // The application sends the badge as an event; a caller that does wait still gets its answer.
     respond.success();
 }
 

@@ -26,7 +26,8 @@ public:
     virtual void applyTitleBarTheme(const TitleBarTheme& theme) = 0;
     // "light" or "dark", as the desktop's color-scheme preference says.
     virtual std::string taskbarThemeMode() const = 0;
-    virtual void updateTaskbarBadge(std::int32_t count) = 0;
+    // The unread total as the application sent it; 0 or less clears the badge.
+    virtual void updateTaskbarBadge(std::int64_t count) = 0;
 };
 
 }  // namespace zephra::host

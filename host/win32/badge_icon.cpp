@@ -61,7 +61,7 @@ HBITMAP drawMaskBitmap(HDC screen) {
 
 }  // namespace
 
-HICON RenderBadgeIcon(std::int32_t count) {
+HICON RenderBadgeIcon(std::int64_t count) {
     if (count <= 0) return nullptr;
     const std::string utf8 = badgeLabel(count);
     const std::wstring label(utf8.begin(), utf8.end());  // digits and "+" only

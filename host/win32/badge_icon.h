@@ -10,6 +10,6 @@ inline constexpr int badgeIconPixels = 16;  // whatever the DPI
 inline constexpr COLORREF badgeDiscColor = RGB(220, 38, 38);
 
 // A new icon for a count of 1 or more (the caller destroys it); null for 0 or less.
-HICON RenderBadgeIcon(std::int32_t count);
+HICON RenderBadgeIcon(std::int64_t count);
 
 }  // namespace zephra::host::win32

@@ -190,7 +190,7 @@ std::string EngineWindow::taskbarThemeMode() const {
     return host::taskbarThemeMode(readPersonalizeValue(systemUsesLightThemeValue));
 }
 
-void EngineWindow::UpdateTaskbarBadge(std::int32_t count) {
+void EngineWindow::UpdateTaskbarBadge(std::int64_t count) {
     HWND window = WindowHandle();
     if (!window) return;
     if (!taskbarList_) {

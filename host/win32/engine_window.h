@@ -24,7 +24,7 @@ public:
     bool quitting() const { return lifecycle_.quitting(); }
 
     // The overlay icon on the taskbar button; see HostWindow::updateTaskbarBadge.
-    void UpdateTaskbarBadge(std::int32_t count);
+    void UpdateTaskbarBadge(std::int64_t count);
 
     // HostWindow
     void showWindow() override;
@@ -38,7 +38,7 @@ public:
     void quit() override;
     void applyTitleBarTheme(const TitleBarTheme& theme) override;
     std::string taskbarThemeMode() const override;
-    void updateTaskbarBadge(std::int32_t count) override { UpdateTaskbarBadge(count); }
+    void updateTaskbarBadge(std::int64_t count) override { UpdateTaskbarBadge(count); }
 
 protected:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

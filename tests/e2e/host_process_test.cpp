@@ -170,14 +170,15 @@ TEST_F(HostProcessTest, BadgeCountReachesTheLauncherEntry) {
     start();
     EXPECT_EQ(call("zephra/dock_badge", "setBadge", R"({"count": 3})"), "success null");
     EXPECT_EQ(call("zephra/dock_badge", "setBadge", R"({"count": {"$int64": 150}})"), "success null");
+    EXPECT_EQ(call("zephra/dock_badge", "setBadge", R"({"count": {"$int64": 3000000000}})"), "success null");
     EXPECT_EQ(call("zephra/dock_badge", "setBadge", R"({"count": 0})"), "success null");
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return launcher.updates().size() >= 3; }));
-    const auto& u = launcher.updates();
     struct Expected {
         std::int64_t count;
         bool visible;
-    } expected[] = {{3, true}, {150, true}, {0, false}};
-    for (std::size_t i = 0; i < 3; ++i) {
+    } expected[] = {{3, true}, {150, true}, {3'000'000'000, true}, {0, false}};  // beyond 32 bits: whole
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return launcher.updates().size() >= std::size(expected); }));
+    const auto& u = launcher.updates();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(u[i].appUri, "application://ai.zephra.ZephraAI.desktop");
         EXPECT_TRUE(u[i].countWasInt64);

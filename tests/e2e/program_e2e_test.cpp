@@ -57,26 +57,31 @@ TEST_F(ProgramTest, PageDiagnosticsReachTheLog) {
 
 TEST_F(ProgramTest, PageBadgeReachesTheLauncherEntry) {
     LauncherEntryListener launcher;
-    seedBaseUrl(baseVia(server, playgroundPath({{"setBadge", R"([{"count":3}])"}, {"setBadge", R"([{"count":0}])"}})));
+    seedBaseUrl(baseVia(server, playgroundPath({{"setBadge", R"([{"count":3}])"},
+                                                {"setBadge", R"([{"count":3000000000}])"},
+                                                {"setBadge", R"([{"count":0}])"}})));
     startClient();
     ASSERT_TRUE(awaitResult(server, playgroundDone));
 
     const auto& results = server.results().entries();
-    ASSERT_GE(results.size(), 3u);
+    ASSERT_GE(results.size(), 4u);
     EXPECT_EQ(results[0]["answer"], Json::parse(R"({"ok":true,"count":3})")) << results[0].dump();
-    EXPECT_EQ(results[1]["answer"], Json::parse(R"({"ok":true,"count":0})")) << results[1].dump();
+    EXPECT_EQ(results[1]["answer"], Json::parse(R"({"ok":true,"count":3000000000})")) << results[1].dump();
+    EXPECT_EQ(results[2]["answer"], Json::parse(R"({"ok":true,"count":0})")) << results[2].dump();
 
     ASSERT_TRUE(ChildProcess::pumpUntil([&] {
         const auto& u = launcher.updates();
         return !u.empty() && u.back().count == 0 && !u.back().countVisible;
     })) << launcher.updates().size() << " updates";
-    bool shownThree = false;
+    bool shownThree = false, shownBeyond32Bits = false;
     for (const auto& u : launcher.updates()) {
         EXPECT_EQ(u.appUri, "application://ai.zephra.ZephraAI.desktop");
         EXPECT_TRUE(u.countWasInt64);
         shownThree = shownThree || (u.count == 3 && u.countVisible);
+        shownBeyond32Bits = shownBeyond32Bits || (u.count == 3'000'000'000 && u.countVisible);
     }
     EXPECT_TRUE(shownThree);
+    EXPECT_TRUE(shownBeyond32Bits) << "the whole count, not its low 32 bits";
 }
 
 TEST_F(ProgramTest, NotificationFromAPageOpensItsTargetWhenClicked) {

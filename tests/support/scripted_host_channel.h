@@ -20,6 +20,7 @@ struct ScriptedHostChannel {
     channel::MessengerLink link{loop.post()};
     channel::MethodChannel channel;
     std::vector<std::string> calls;
+    std::vector<channel::Value> arguments;  // one for each of `calls`
 
     void answer(HostReply reply, channel::Value value = {}) {
         if (reply == HostReply::noHandler) return channel.clearHandler();
@@ -29,6 +30,7 @@ struct ScriptedHostChannel {
         }
         channel.setHandler([this, reply, value](const channel::MethodCall& call, channel::MethodResponder& r) {
             calls.push_back(call.method);
+            arguments.push_back(call.argument);
             switch (reply) {
                 case HostReply::notImplemented: return r.notImplemented();
                 case HostReply::error: return r.error("boom", "host failed");

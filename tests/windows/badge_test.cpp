@@ -97,7 +97,7 @@ TEST_F(HostWindowTest, SetBadgeSetsTheOverlayWithItsDescriptionAndClearsIt) {
     const Step steps[] = {
         {ValueMap{{"count", 150}}, true, L"150 unread"},
         {ValueMap{{"count", 150}}, true, L"150 unread"},  // drawn and set again
-        {ValueMap{{"count", std::int64_t{0x100000001}}}, true, L"1 unread"},  // the low 32 bits
+        {ValueMap{{"count", std::int64_t{3'000'000'000}}}, true, L"3000000000 unread"},  // beyond 32 bits, whole
         {ValueMap{{"count", 0}}, false, L""},
         {ValueMap{{"count", -5}}, false, L""},
         {ValueMap{{"count", "3"}}, false, L""},

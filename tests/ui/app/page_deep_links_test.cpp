@@ -50,7 +50,6 @@ struct PageDeepLinksTest : ::testing::Test {
     FeedReceiver receiver;
     FakeWebView view;
     bool viewExists = false;
-    int shows = 0;
     std::vector<std::string> log;
     Gtk::Label* frames = Gtk::make_managed<Gtk::Label>("frames");
     std::unique_ptr<app::PageDeepLinks> links;
@@ -61,7 +60,7 @@ struct PageDeepLinksTest : ::testing::Test {
         links = std::make_unique<app::PageDeepLinks>(
             &receiver, *root.config,
             app::DeepLinkTargets{[this]() -> plugins::web_view::WebViewController* { return viewExists ? &view : nullptr; },
-                                 [this] { ++shows; }, *frames});
+                                 *frames});
         links->start();
     }
     void TearDown() override { app::setDebugLogSink(nullptr); }
@@ -88,7 +87,6 @@ TEST_F(PageDeepLinksTest, LinkGivenAtStartOpensInTheFirstTabOnceItsViewExists) {
     viewExists = true;
     drawAFrame();
     EXPECT_EQ(view.loads, std::vector<std::string>{"http://127.0.0.1:8080/acme/payments/specs/42?tab=notes#top"});
-    EXPECT_EQ(shows, 1);
     EXPECT_FALSE(links->pending());
     drawAFrame();
     EXPECT_EQ(view.loads.size(), 1u) << "a queued retry applied it again";
@@ -103,14 +101,12 @@ TEST_F(PageDeepLinksTest, OfTwoLinksBeforeAnyViewOnlyTheSecondOpens) {
     viewExists = true;
     drawAFrame();
     EXPECT_EQ(view.loads, std::vector<std::string>{"http://127.0.0.1:8080/specs/2"});
-    EXPECT_EQ(shows, 1);
 }
 
-TEST_F(PageDeepLinksTest, WithAViewALinkOpensAtOnceInTheActiveTabAndBringsTheWindowForward) {
+TEST_F(PageDeepLinksTest, WithAViewALinkOpensAtOnceInTheActiveTab) {
     viewExists = true;
     receiver.link("zephra:specs/7");
     EXPECT_EQ(view.loads, std::vector<std::string>{"http://127.0.0.1:8080/specs/7"});
-    EXPECT_EQ(shows, 1);
 }
 
 TEST_F(PageDeepLinksTest, ErrorsAndLinksThatNameNothingAreLoggedAndTheStreamGoesOn) {
@@ -124,7 +120,6 @@ TEST_F(PageDeepLinksTest, ErrorsAndLinksThatNameNothingAreLoggedAndTheStreamGoes
     receiver.link("https://example.test/specs");
     EXPECT_TRUE(logged("[deeplink] resolve(https://example.test/specs, base=http://127.0.0.1:8080/app/) => null"));
     EXPECT_TRUE(view.loads.empty());
-    EXPECT_EQ(shows, 0);
     receiver.link("zephra://specs/8");
     EXPECT_EQ(view.loads, std::vector<std::string>{"http://127.0.0.1:8080/specs/8"});
 }

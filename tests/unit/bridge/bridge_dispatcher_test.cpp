@@ -3,41 +3,27 @@
 #include <gtest/gtest.h>
 
 #include "app/mcp_config/local_config_fs.h"
+#include "channel/engine_context.h"
+#include "tests/support/scripted_host_channel.h"
 #include "tests/support/temp_dir.h"
 
 namespace zephra::app {
 namespace {
 
+using testing::HostReply;
 using testing::TempDir;
 
-// Records what reaches the badge host.
-struct RecordingBadges : BadgeBackend {
-    std::vector<std::int64_t> sent;
-    Task<void> set(std::int64_t count) override {
-        sent.push_back(count);
-        co_return;
-    }
-    Task<void> clear() override {
-        sent.push_back(0);
-        co_return;
-    }
-};
-
-struct RecordingNativeTheme : NativeThemeChannel {
-    std::vector<std::pair<std::string, std::string>> calls;
-    bool fail = false;
-    Task<void> setTheme(std::string background, std::string mode) override {
-        calls.emplace_back(background, mode);
-        if (fail) throw std::runtime_error("host reply unreadable");
-        co_return;
-    }
-};
-
 struct DispatcherFixture : ::testing::Test {
+    DispatcherFixture() {
+        badgeHost.answer(HostReply::noValue);
+        themeHost.answer(HostReply::noValue);
+    }
+
     TempDir home;
-    RecordingBadges badgeHost;
-    BadgeService badgeService{badgeHost};
-    BadgeAggregator badges{badgeService};
+    // The host's ends of the badge and theme channels: they record what reaches them.
+    testing::ScriptedHostChannel badgeHost{dockBadgeChannelName};
+    testing::ScriptedHostChannel themeHost{themeChannelName};
+    BadgeAggregator badges{badgeHost.link.appEnd()};
     std::vector<NotificationRequest> shown;
     bool notificationsFail = false;
     NotificationService notifications{[this](NotificationRequest r) -> Task<void> {
@@ -48,7 +34,7 @@ struct DispatcherFixture : ::testing::Test {
     ThemeController theme;
     std::vector<std::string> opened;
     bool launches = true;
-    RecordingNativeTheme nativeTheme;
+    NativeThemeChannel nativeTheme{themeHost.link.appEnd()};
     BridgeDispatcher dispatcher{badges,
                                 notifications,
                                 theme,
@@ -66,8 +52,23 @@ struct DispatcherFixture : ::testing::Test {
 
     std::string call(const std::string& name, const char* args = "{}", const std::string& tab = "tab-0") {
         auto task = dispatcher.dispatch(name, Json::parse(args), tab);
+        themeHost.loop.runAll();
         EXPECT_TRUE(task.done());
         return task.result().dump();
+    }
+
+    // The totals the badge host received since the last look; -1 for anything but a
+    // "setBadge" with a 64-bit "count".
+    std::vector<std::int64_t> takeSentTotals() {
+        badgeHost.loop.runAll();
+        std::vector<std::int64_t> totals;
+        for (std::size_t i = 0; i < badgeHost.calls.size(); ++i) {
+            const auto* count = badgeHost.arguments[i].find("count");
+            totals.push_back(badgeHost.calls[i] == "setBadge" && count && count->isInt64() ? count->asInt64() : -1);
+        }
+        badgeHost.calls.clear();
+        badgeHost.arguments.clear();
+        return totals;
     }
 };
 
@@ -97,20 +98,28 @@ TEST_F(DispatcherFixture, SetBadgeAnswersAndAggregatesPerTab) {
         SCOPED_TRACE(c.args);
         EXPECT_EQ(call("setBadge", c.args), c.answer);
     }
-    badgeHost.sent.clear();
+    takeSentTotals();
     call("setBadge", R"({"count":3})", "tab-a");
     call("setBadge", R"({"count":4})", "tab-b");
     call("setBadge", R"({"count":5})", "tab-a");
-    badges.remove("tab-a").result();
-    badges.remove("tab-b").result();
-    EXPECT_EQ(badgeHost.sent, (std::vector<std::int64_t>{3, 7, 9, 4, 0}));
+    badges.remove("tab-a");
+    badges.remove("tab-b");
+    EXPECT_EQ(takeSentTotals(), (std::vector<std::int64_t>{3, 7, 9, 4, 0}));
 
-    // The largest counts a page may send: the total stays at the top instead of wrapping.
-    badgeHost.sent.clear();
+    // Totals beyond 32 bits go whole; the largest counts a page may send keep the total at
+    // the top instead of wrapping.
+    call("setBadge", R"({"count":3000000000})", "tab-a");
     call("setBadge", R"({"count":9223372036854775807})", "tab-a");
     call("setBadge", R"({"count":"0x7fffffffffffffff"})", "tab-b");
-    badges.remove("tab-a").result();
-    EXPECT_EQ(badgeHost.sent, (std::vector<std::int64_t>{INT64_MAX, INT64_MAX, INT64_MAX}));
+    badges.remove("tab-a");
+    EXPECT_EQ(takeSentTotals(), (std::vector<std::int64_t>{3'000'000'000, INT64_MAX, INT64_MAX, INT64_MAX}));
+}
+
+// The page's answer does not wait for the host: a host that never answers changes nothing.
+TEST_F(DispatcherFixture, SetBadgeAnswersWithoutTheHost) {
+    badgeHost.answer(HostReply::noHandler);
+    EXPECT_EQ(call("setBadge", R"({"count":2})"), R"({"ok":true,"count":2})");
+    EXPECT_EQ(badges.total(), 2);
 }
 
 TEST_F(DispatcherFixture, ShowNotification) {
@@ -161,12 +170,16 @@ TEST_F(DispatcherFixture, SetThemeChangesTheAppThenTellsTheHostThePagesText) {
     EXPECT_EQ(call("setTheme", R"({"mode":"light","background":"not a colour"})"), R"({"ok":true})");
     EXPECT_EQ(theme.background(), lightDefaultBackground);
     EXPECT_EQ(call("setTheme", R"({"mode":"light"})"), R"({"ok":true})");
-    EXPECT_EQ(nativeTheme.calls, (std::vector<std::pair<std::string, std::string>>{
-                                     {"#1e293bff", "dark"}, {"not a colour", "light"}, {"", "light"}}));
+    using channel::Value;
+    using channel::ValueMap;
+    EXPECT_EQ(themeHost.arguments, (std::vector<Value>{Value(ValueMap{{"mode", "dark"}, {"background", "#1e293bff"}}),
+                                                       Value(ValueMap{{"mode", "light"}, {"background", "not a colour"}}),
+                                                       Value(ValueMap{{"mode", "light"}, {"background", ""}})}));
     EXPECT_EQ(call("setTheme", R"({"mode":"system"})"),
               R"({"ok":false,"error":"setTheme requires \"mode\" to be \"light\" or \"dark\""})");
-    nativeTheme.fail = true;
-    EXPECT_EQ(call("setTheme", R"({"mode":"dark"})"), R"({"ok":false,"error":"setTheme failed: host reply unreadable"})");
+    themeHost.answer(HostReply::malformed);
+    EXPECT_EQ(call("setTheme", R"({"mode":"dark"})"),
+              R"({"ok":false,"error":"setTheme failed: the host's reply could not be read"})");
     EXPECT_EQ(theme.mode(), ThemeMode::dark);  // the application theme keeps the change
 }
 

@@ -3,27 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "app/mcp_config/local_config_fs.h"
+#include "channel/messenger_link.h"
 #include "tests/support/fake_web_view.h"
+#include "tests/support/manual_main_loop.h"
 #include "tests/support/temp_dir.h"
 
 namespace zephra::app {
 namespace {
 
-struct NoBadges : BadgeBackend {
-    Task<void> set(std::int64_t) override { co_return; }
-    Task<void> clear() override { co_return; }
-};
-struct NoNativeTheme : NativeThemeChannel {
-    Task<void> setTheme(std::string, std::string) override { co_return; }
-};
-
 struct BridgeRegistration : ::testing::Test {
-    NoBadges badgeHost;
-    BadgeService badgeService{badgeHost};
-    BadgeAggregator badges{badgeService};
+    // A host that listens on no channel.
+    testing::ManualMainLoop loop;
+    channel::MessengerLink link{loop.post()};
+    BadgeAggregator badges{link.appEnd()};
     NotificationService notifications{[](NotificationRequest) -> Task<void> { co_return; }};
     ThemeController theme;
-    NoNativeTheme nativeTheme;
+    NativeThemeChannel nativeTheme{link.appEnd()};
     BridgeDispatcher dispatcher{badges, notifications, theme, [](std::string) -> Task<bool> { co_return true; }, nativeTheme};
     std::string base = "http://127.0.0.1:8080";
     testing::FakeWebView view;

@@ -7,41 +7,24 @@
 namespace zephra::host {
 namespace {
 
-using channel::Value;
-using channel::ValueMap;
-
-TEST(BadgeCount, ReadingRule) {
-    struct Case {
-        const char* name;
-        Value argument;
-        std::int32_t expected;
-    } cases[] = {
-        {"int32", Value(ValueMap{{"count", 3}}), 3},
-        {"int64", Value(ValueMap{{"count", std::int64_t{150}}}), 150},
-        {"int64 keeps low 32 bits, signed", Value(ValueMap{{"count", std::int64_t{0x1'0000'0005}}}), 5},
-        {"int64 low bits negative", Value(ValueMap{{"count", std::int64_t{0xFFFF'FFFF}}}), -1},
-        {"negative", Value(ValueMap{{"count", -5}}), -5},
-        {"string count", Value(ValueMap{{"count", "3"}}), 0},
-        {"bool count", Value(ValueMap{{"count", true}}), 0},
-        {"missing count", Value(ValueMap{{"other", 3}}), 0},
-        {"not a map", Value(3), 0},
-        {"null", Value(), 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(readBadgeCount(c.argument), c.expected);
-    }
-}
-
 TEST(BadgeText, LabelAndDescription) {
     struct Case {
-        std::int32_t count;
+        std::int64_t count;
         const char* label;
         const char* description;
     } cases[] = {
-        {1, "1", "1 unread"},       {9, "9", "9 unread"},       {99, "99", "99 unread"},
-        {100, "99+", "100 unread"}, {150, "99+", "150 unread"}, {0, "", ""},
-        {-5, "", ""},               {std::numeric_limits<std::int32_t>::max(), "99+", "2147483647 unread"},
+        {1, "1", "1 unread"},
+        {9, "9", "9 unread"},
+        {99, "99", "99 unread"},
+        {100, "99+", "100 unread"},
+        {150, "99+", "150 unread"},
+        {0, "", ""},
+        {-5, "", ""},
+        {std::numeric_limits<std::int32_t>::max(), "99+", "2147483647 unread"},
+        // Beyond 32 bits the label stays capped and the words keep the whole number.
+        {3'000'000'000, "99+", "3000000000 unread"},
+        {std::numeric_limits<std::int64_t>::max(), "99+", "9223372036854775807 unread"},
+        {std::numeric_limits<std::int64_t>::min(), "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
@@ -66,7 +49,7 @@ TEST(BadgeIcon, NothingForZeroOrLess) {
 }
 
 TEST(BadgeIcon, RedDiscWithWhiteLabelOnTransparentCorners) {
-    for (std::int32_t count : {1, 7, 42, 99, 100, 150, 100000}) {
+    for (std::int64_t count : std::initializer_list<std::int64_t>{1, 7, 42, 99, 100, 150, 100000, 3'000'000'000}) {
         SCOPED_TRACE(count);
         auto icon = renderBadgeIcon(count);
         ASSERT_TRUE(icon);

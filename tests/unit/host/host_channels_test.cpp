@@ -21,7 +21,7 @@ struct RecordingWindow : HostWindow {
     bool customFrame = true;
     std::string taskbarMode = "light";
     std::optional<TitleBarTheme> theme;
-    std::vector<std::int32_t> badges;
+    std::vector<std::int64_t> badges;
     std::function<void()> onQuit;
 
     void showWindow() override { actions.push_back("show"); }
@@ -38,7 +38,7 @@ struct RecordingWindow : HostWindow {
     }
     void applyTitleBarTheme(const TitleBarTheme& t) override { theme = t; }
     std::string taskbarThemeMode() const override { return taskbarMode; }
-    void updateTaskbarBadge(std::int32_t count) override { badges.push_back(count); }
+    void updateTaskbarBadge(std::int64_t count) override { badges.push_back(count); }
 };
 
 struct HostChannelsTest : ::testing::Test {
@@ -96,9 +96,28 @@ TEST_F(HostChannelsTest, SetThemeAppliesOnlyValidThemes) {
 }
 
 TEST_F(HostChannelsTest, SetBadgeAlwaysSucceedsWithTheReadCount) {
-    EXPECT_EQ(call(dockBadgeChannelName, "setBadge", Value(ValueMap{{"count", 3}})).kind, MethodResult::Kind::success);
-    EXPECT_EQ(call(dockBadgeChannelName, "setBadge", Value(ValueMap{{"count", "3"}})).kind, MethodResult::Kind::success);
-    EXPECT_EQ(window.badges, (std::vector<std::int32_t>{3, 0}));
+    struct Case {
+        const char* name;
+        Value argument;
+        std::int64_t count;
+    } cases[] = {
+        {"int32", Value(ValueMap{{"count", 3}}), 3},
+        {"int64", Value(ValueMap{{"count", std::int64_t{150}}}), 150},
+        {"beyond 32 bits, whole", Value(ValueMap{{"count", std::int64_t{3'000'000'000}}}), 3'000'000'000},
+        {"the largest total", Value(ValueMap{{"count", INT64_MAX}}), INT64_MAX},
+        {"negative", Value(ValueMap{{"count", -5}}), -5},
+        {"string count", Value(ValueMap{{"count", "3"}}), 0},
+        {"bool count", Value(ValueMap{{"count", true}}), 0},
+        {"missing count", Value(ValueMap{{"other", 3}}), 0},
+        {"not a map", Value(3), 0},
+        {"null", Value(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.badges.clear();
+        EXPECT_EQ(call(dockBadgeChannelName, "setBadge", c.argument).kind, MethodResult::Kind::success);
+        EXPECT_EQ(window.badges, std::vector<std::int64_t>{c.count});
+    }
 }
 
 TEST_F(HostChannelsTest, TaskbarThemeAnswersTheDesktopMode) {
