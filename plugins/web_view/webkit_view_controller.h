@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/web_view/download_starts.h"
 #include "plugins/web_view/web_view.h"
 #include "plugins/web_view/webkit_page_commands.h"
 
@@ -92,6 +93,7 @@ private:
     bool ownPageStarting_ = false;  // its load has not started yet
     bool ownPageDuringFailure_ = false;
     std::uint64_t inputCount_ = 0;  // presses seen in the view
+    DownloadStarts downloadStarts_;
     bool creatingWindow_ = false;   // inside the engine's create request
     const bool related_;             // opened for a page, as its window
     std::vector<std::pair<std::weak_ptr<bool>, WebKitViewController*>> relatedViews_;
