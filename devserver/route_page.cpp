@@ -7,6 +7,7 @@
 #include <regex>
 #include <utility>
 
+#include "devserver/download_samples.h"
 #include "devserver/heavy_page.h"
 #include "devserver/html_template.h"
 #include "devserver/page_layout.h"
@@ -18,7 +19,7 @@ namespace zephra::devserver {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> fixedPages{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> fixedPages{{
     {"/specs", "specs.html"},
     {"/console", "console.html"},
     {"/settings/integrations", "settings_integrations.html"},
@@ -30,6 +31,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> fixedPag
     {"/load", "load.html"},
     {"/reading", "reading.html"},
     {"/upload", "upload.html"},
+    {"/downloads", "downloads.html"},
 }};
 
 // Pages change while developing them; a cached copy would only confuse.
@@ -171,6 +173,7 @@ Response routePage(const Request& request) {
     if (path == "/cookies") return cookiesPage(request);
     if (path == "/bench") return benchPage();
     if (auto heavy = heavyPageRoute(path)) return *heavy;
+    if (auto sample = downloadSample(path)) return *sample;
     if (path.starts_with("/assets/")) return asset(path);
     if (path.starts_with("/via/")) {
         if (auto via = viaPage(path)) return *via;

@@ -11,6 +11,10 @@ constexpr std::size_t longestName = 200;
 
 bool isControl(gunichar c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029; }
 
+// Invisible characters that change how the rest reads: a right-to-left override shows
+// "invoice\u202Elmth.txt" as "invoicetxt.html"; zero-width ones hide what a name really is.
+bool isFormat(gunichar c) { return g_unichar_type(c) == G_UNICODE_FORMAT; }
+
 // Cuts at a character boundary.
 std::string cutUtf8(const std::string& text, std::size_t bytes) {
     if (text.size() <= bytes) return text;
@@ -34,7 +38,8 @@ std::string safeDownloadName(std::string_view suggested) {
     std::string name;
     for (const char* p = valid.c_str(); *p; p = g_utf8_next_char(p)) {
         const char* next = g_utf8_next_char(p);
-        if (!isControl(g_utf8_get_char(p))) name.append(p, static_cast<std::size_t>(next - p));
+        const gunichar c = g_utf8_get_char(p);
+        if (!isControl(c) && !isFormat(c)) name.append(p, static_cast<std::size_t>(next - p));
     }
     name = trimWhitespace(name);
     name.erase(0, name.find_first_not_of('.'));

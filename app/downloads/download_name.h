@@ -10,7 +10,8 @@ inline constexpr const char* fallbackDownloadName = "download";
 inline constexpr const char* partialDownloadSuffix = ".part";
 
 // The suggested name as a plain file name: its last path part only (after "/" or "\"),
-// without control characters, leading dots (no hidden files) or surrounding spaces, at
+// without control characters or format characters (bidirectional overrides and isolates,
+// zero-width characters: the Unicode category Cf), leading dots (no hidden files) or surrounding spaces, at
 // most 200 bytes with its extension kept; "download" when nothing is left.
 std::string safeDownloadName(std::string_view suggested);
 

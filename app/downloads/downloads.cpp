@@ -1,12 +1,11 @@
 #include "app/downloads/downloads.h"
 
-#include <fcntl.h>
 #include <glib/gstdio.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <cstring>
 
 #include "app/downloads/download_name.h"
 #include "app/support/debug_log.h"
@@ -15,41 +14,71 @@
 namespace zephra::app {
 namespace {
 
-bool taken(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+// More than this many downloads without a user gesture, and a page is flooding the folder.
+constexpr int mostDownloadsWithoutGesture = 3;
+constexpr std::size_t longestLoggedUrl = 300;
+
+// data: URLs carry whole files.
+std::string loggedUrl(const std::string& url) {
+    if (url.size() <= longestLoggedUrl) return escapeControlCharacters(url);
+    std::size_t end = longestLoggedUrl;
+    while (end > 0 && (static_cast<unsigned char>(url[end]) & 0xC0) == 0x80) --end;
+    return escapeControlCharacters(url.substr(0, end)) + "\u2026";
 }
 
-// Renames without replacing a file that appeared meanwhile; answers the final path.
-std::string moveIntoPlace(const std::string& partial, const std::string& wanted, const std::string& folder) {
-    std::string target = wanted;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
-        if (errno != EEXIST) break;
-        const auto slash = wanted.rfind('/');
-        target = freeDownloadPath(folder, wanted.substr(slash + 1), taken);
+// Nothing the user did led to it: a frame inside the page never gets to save a file that
+// way, the page itself only a few.
+bool refused(const plugins::web_view::DownloadRequest& request) {
+    const plugins::web_view::DownloadStart& start = request.start;
+    if (start.userGesture) return false;
+    if (start.fromFrame) {
+        debugLog("[download] refused " + loggedUrl(request.url) + ": a frame started it without a user gesture");
+        return true;
     }
-    throw std::runtime_error("cannot move " + partial + " into place");
+    if (start.withoutGestureThisPage > mostDownloadsWithoutGesture) {
+        debugLog("[download] refused " + loggedUrl(request.url) + ": the page started more than " +
+                 std::to_string(mostDownloadsWithoutGesture) + " downloads without a user gesture");
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-Downloads::Downloads(std::function<void(const std::string& path)> completed, std::function<std::string()> folder)
-    : completed_(std::move(completed)), folder_(std::move(folder)) {}
+Downloads::Downloads(std::function<void(const std::string& path)> completed, std::function<std::string()> folder,
+                     RenameNoReplace rename)
+    : completed_(std::move(completed)), folder_(std::move(folder)), rename_(std::move(rename)) {}
+
+bool Downloads::taken(const std::string& path) const {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0) return true;
+    // Two downloads of one name at once would otherwise both pick it: the engine fails the
+    // second on the first one's partial file, and removes that file as it goes.
+    return std::any_of(running_.begin(), running_.end(), [&](const DownloadItem& item) {
+        return path == item.path || path == item.path + partialDownloadSuffix;
+    });
+}
 
 void Downloads::take(plugins::web_view::DownloadRequest& request) {
+    if (refused(request)) return;  // not accepted: the engine cancels it
     const std::string folder = folder_();
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-        debugLog("[download] cannot create " + escapeControlCharacters(folder) + "; not saving " + escapeControlCharacters(request.url));
-        return;  // not accepted: the engine cancels it
+        debugLog("[download] cannot create " + escapeControlCharacters(folder) + "; not saving " +
+                 loggedUrl(request.url));
+        return;
     }
     DownloadItem item;
     item.id = ++lastId_;
-    item.path = freeDownloadPath(folder, safeDownloadName(request.suggestedName), taken);
+    item.path = freeDownloadPath(folder, safeDownloadName(request.suggestedName),
+                                 [this](const std::string& path) { return taken(path); });
     item.name = item.path.substr(item.path.rfind('/') + 1);
     const int id = item.id;
     std::weak_ptr<bool> alive = alive_;
     plugins::web_view::DownloadEvents events;
+    events.onFileCreated = [this, alive, id] {
+        if (alive.expired()) return;
+        if (DownloadItem* running = find(id)) running->fileCreated = true;
+    };
     events.onProgress = [this, alive, id](double fraction, std::uint64_t received) {
         if (alive.expired()) return;
         if (DownloadItem* running = find(id)) {
@@ -66,7 +95,7 @@ void Downloads::take(plugins::web_view::DownloadRequest& request) {
     };
     item.download = request.accept(item.path + partialDownloadSuffix, std::move(events));
     if (!item.download) return;
-    debugLog("[download] saving " + escapeControlCharacters(request.url) + " as " + escapeControlCharacters(item.path));
+    debugLog("[download] saving " + loggedUrl(request.url) + " as " + escapeControlCharacters(item.path));
     running_.push_back(std::move(item));
     notifyListeners();
 }
@@ -75,28 +104,38 @@ void Downloads::cancel(int id) {
     if (DownloadItem* item = find(id)) item->download->cancel();
 }
 
+void Downloads::dismissKept(int id) {
+    std::erase_if(kept_, [id](const KeptDownload& k) { return k.id == id; });
+    notifyListeners();
+}
+
 void Downloads::finish(int id) {
     DownloadItem* item = find(id);
     if (!item) return;
     const DownloadItem done = *item;
     std::erase_if(running_, [id](const DownloadItem& i) { return i.id == id; });
-    notifyListeners();
-    const std::string folder = done.path.substr(0, done.path.rfind('/'));
-    try {
-        const std::string path = moveIntoPlace(done.path + partialDownloadSuffix, done.path, folder);
-        debugLog("[download] complete: " + escapeControlCharacters(path));
-        if (completed_) completed_(path);
-    } catch (const std::exception& failure) {
-        ::unlink((done.path + partialDownloadSuffix).c_str());
-        debugLog(std::string("[download] failed: ") + escapeControlCharacters(failure.what()));
+    const std::string partial = done.path + partialDownloadSuffix;
+    const MovedIntoPlace moved =
+        moveIntoPlace(partial, done.path, [this](const std::string& path) { return taken(path); }, rename_);
+    if (moved.path) {
+        debugLog("[download] complete: " + escapeControlCharacters(*moved.path));
+        notifyListeners();
+        if (completed_) completed_(*moved.path);
+        return;
     }
+    // The whole file is there; removing it for a failed rename would lose what the user asked for.
+    debugLog("[download] complete but kept as " + escapeControlCharacters(partial) + ": cannot name it " +
+             escapeControlCharacters(done.path) + " (" + std::strerror(moved.error) + ")");
+    kept_.push_back({id, partial});
+    notifyListeners();
 }
 
 void Downloads::fail(int id) {
     DownloadItem* item = find(id);
     if (!item) return;
     // The engine removes its file too; a partial file must never be mistaken for the whole.
-    ::unlink((item->path + partialDownloadSuffix).c_str());
+    // One this download never created belongs to someone else.
+    if (item->fileCreated) ::unlink((item->path + partialDownloadSuffix).c_str());
     debugLog("[download] stopped: " + escapeControlCharacters(item->path));
     std::erase_if(running_, [id](const DownloadItem& i) { return i.id == id; });
     notifyListeners();

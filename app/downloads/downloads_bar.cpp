@@ -4,6 +4,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
 
+#include "app/downloads/show_in_folder.h"
+
 namespace zephra::app {
 
 DownloadsBar::DownloadsBar(Downloads& downloads) : Gtk::Box(Gtk::Orientation::VERTICAL), downloads_(downloads) {
@@ -38,7 +40,31 @@ void DownloadsBar::rebuild() {
         row->append(*cancel);
         append(*row);
     }
-    set_visible(!downloads_.running().empty());
+    for (const KeptDownload& kept : downloads_.kept()) {
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+        row->add_css_class("zephra-download");
+        const std::string name = kept.partialPath.substr(kept.partialPath.rfind('/') + 1);
+        auto* note = Gtk::make_managed<Gtk::Label>(name + keptDownloadNote);
+        note->set_use_markup(false);
+        note->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+        note->set_hexpand(true);
+        note->set_xalign(0);
+        note->set_tooltip_text(kept.partialPath);
+        auto* show = Gtk::make_managed<Gtk::Button>(showDownloadLabel);
+        show->add_css_class("flat");
+        show->signal_clicked().connect([path = kept.partialPath] { showDownloadInFolder(path); });
+        auto* dismiss = Gtk::make_managed<Gtk::Button>();
+        dismiss->set_icon_name("window-close-symbolic");
+        dismiss->set_tooltip_text(dismissKeptTooltip);
+        dismiss->add_css_class("flat");
+        const int id = kept.id;
+        dismiss->signal_clicked().connect([this, id] { downloads_.dismissKept(id); });
+        row->append(*note);
+        row->append(*show);
+        row->append(*dismiss);
+        append(*row);
+    }
+    set_visible(!downloads_.running().empty() || !downloads_.kept().empty());
 }
 
 }  // namespace zephra::app

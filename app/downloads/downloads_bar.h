@@ -1,6 +1,8 @@
 #pragma once
-// The running downloads under the page: name, progress and a cancel button each. It takes
-// no input from the page and blocks nothing; it is hidden while nothing downloads.
+// The running downloads under the page: name, progress and a cancel button each; below them
+// the complete files that kept their partial names, each with "Show in Folder" and a button
+// that dismisses it. It takes no input from the page and blocks nothing; it is hidden while
+// it has nothing to show.
 #include <gtkmm/box.h>
 
 #include "app/downloads/downloads.h"
@@ -8,6 +10,8 @@
 namespace zephra::app {
 
 inline constexpr const char* cancelDownloadTooltip = "Cancel download";
+inline constexpr const char* keptDownloadNote = " is complete but could not be renamed";
+inline constexpr const char* dismissKeptTooltip = "Dismiss";
 
 class DownloadsBar : public Gtk::Box {
 public:

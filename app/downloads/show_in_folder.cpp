@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/downloads/could_run_programs.h"
 #include "app/support/debug_log.h"
 #include "app/support/text.h"
 
@@ -22,7 +23,19 @@ void launch(const std::string& path) {
 
 }  // namespace
 
-void openDownloadedFile(const std::string& path) { launch(path); }
+std::vector<plugins::notifications::DesktopNotifications::Action> downloadCompleteActions(const std::string& path) {
+    if (couldRunPrograms(path)) return {{showDownloadAction, showDownloadLabel}};
+    return {{openDownloadAction, openDownloadLabel}, {showDownloadAction, showDownloadLabel}};
+}
+
+void openDownloadedFile(const std::string& path) {
+    // Also when asked by an older notification: the file may have changed since.
+    if (couldRunPrograms(path)) {
+        debugLog("[download] not opening " + escapeControlCharacters(path) + ": it could run a program");
+        return;
+    }
+    launch(path);
+}
 
 void showDownloadInFolder(const std::string& path) {
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);

@@ -204,8 +204,7 @@ Task<bool> WebShellPage::_openUrl(std::string uri) {
 void WebShellPage::notifyDownloadComplete(const std::string& path) {
     const std::string name = path.substr(path.rfind('/') + 1);
     _notificationPresenter
-        ->presentWithActions(downloadCompleteTitle, name,
-                             {{openDownloadAction, openDownloadLabel}, {showDownloadAction, showDownloadLabel}},
+        ->presentWithActions(downloadCompleteTitle, name, downloadCompleteActions(path),
                              [path](const std::string& key) {
                                  if (key == openDownloadAction) openDownloadedFile(path);
                                  if (key == showDownloadAction) showDownloadInFolder(path);

@@ -119,6 +119,8 @@ struct ScriptDialog {
 
 // What happens to a file the engine saves, reported on the main loop.
 struct DownloadEvents {
+    // The engine has created the file at the accepted path: from now on it is this download's.
+    std::function<void()> onFileCreated;
     std::function<void(double fraction, std::uint64_t receivedBytes)> onProgress;  // fraction 0..1
     std::function<void()> onFinished;
     // Also after cancel(); the engine removes what it had written.
@@ -131,11 +133,20 @@ public:
     virtual void cancel() = 0;
 };
 
-// A response the engine saves instead of showing (an attachment, a type it cannot show).
-// The page stays as it was.
+// Who started a download, as far as the engine lets the view tell.
+struct DownloadStart {
+    bool userGesture = false;  // a click or key press of the user's led to it
+    bool fromFrame = false;    // a frame inside the page, not the page itself (or it cannot be told)
+    // Downloads the page has started without a user gesture since it loaded, this one included.
+    int withoutGestureThisPage = 0;
+};
+
+// A response the engine saves instead of showing (an attachment, a type it cannot show, a
+// link with a download attribute). The page stays as it was.
 struct DownloadRequest {
     std::string url;
     std::string suggestedName;  // as the server or the link named it; not safe as a path
+    DownloadStart start;
     // Starts writing into `path`, which must not exist yet; when never called, the download
     // is cancelled. Call at most once, before the handler returns.
     std::function<std::shared_ptr<Download>(const std::string& path, DownloadEvents events)> accept;

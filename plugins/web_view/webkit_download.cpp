@@ -8,6 +8,7 @@ namespace zephra::plugins::web_view {
 namespace {
 
 struct DownloadState {
+    DownloadStart start;
     std::function<void(DownloadRequest&)> ask;
     DownloadEvents events;
     bool ended = false;
@@ -39,6 +40,7 @@ gboolean decideDestination(WebKitDownload* download, gchar* suggestedName, gpoin
     WebKitURIRequest* uri = webkit_download_get_request(download);
     request.url = uri && webkit_uri_request_get_uri(uri) ? webkit_uri_request_get_uri(uri) : "";
     request.suggestedName = suggestedName ? suggestedName : "";
+    request.start = state.start;
     bool accepted = false;
     request.accept = [download, shared, &accepted](const std::string& path, DownloadEvents events) -> std::shared_ptr<Download> {
         if (accepted) return nullptr;
@@ -59,6 +61,11 @@ gboolean decideDestination(WebKitDownload* download, gchar* suggestedName, gpoin
         webkit_download_cancel(download);
     }
     return TRUE;
+}
+
+void createdDestination(WebKitDownload*, gchar*, gpointer data) {
+    DownloadState& state = stateOf(data);
+    if (!state.ended && state.events.onFileCreated) state.events.onFileCreated();
 }
 
 void receivedData(WebKitDownload* download, guint64, gpointer data) {
@@ -85,8 +92,9 @@ void finished(WebKitDownload*, gpointer data) {
 
 }  // namespace
 
-void followDownload(WebKitDownload* download, std::function<void(DownloadRequest&)> ask) {
+void followDownload(WebKitDownload* download, DownloadStart start, std::function<void(DownloadRequest&)> ask) {
     auto state = std::make_shared<DownloadState>();
+    state->start = start;
     state->ask = std::move(ask);
     auto connect = [&](const char* signal, GCallback callback) {
         g_signal_connect_data(download, signal, callback, new std::shared_ptr<DownloadState>(state),
@@ -94,6 +102,7 @@ void followDownload(WebKitDownload* download, std::function<void(DownloadRequest
                               G_CONNECT_DEFAULT);
     };
     connect("decide-destination", G_CALLBACK(decideDestination));
+    connect("created-destination", G_CALLBACK(createdDestination));
     connect("received-data", G_CALLBACK(receivedData));
     connect("failed", G_CALLBACK(failed));
     connect("finished", G_CALLBACK(finished));

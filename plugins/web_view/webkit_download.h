@@ -8,7 +8,7 @@ typedef struct _WebKitDownload WebKitDownload;
 namespace zephra::plugins::web_view {
 
 // Asks `ask` (from the engine's decide-destination) where to write; without an answer the
-// download is cancelled.
-void followDownload(WebKitDownload* download, std::function<void(DownloadRequest&)> ask);
+// download is cancelled. `start` tells the application who started it.
+void followDownload(WebKitDownload* download, DownloadStart start, std::function<void(DownloadRequest&)> ask);
 
 }  // namespace zephra::plugins::web_view

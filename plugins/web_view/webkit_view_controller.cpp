@@ -89,6 +89,7 @@ struct WebKitViewSignals {
             if (!std::exchange(controller->ownPageStarting_, false)) controller->ownPage_ = false;
             controller->deliver(controller->events_.onLoadStart, url);
         }
+        if (event == WEBKIT_LOAD_COMMITTED) controller->downloadStarts_.pageLoaded();
         if (event == WEBKIT_LOAD_FINISHED) controller->deliver(controller->events_.onLoadStop, url);
     }
 
@@ -129,16 +130,18 @@ struct WebKitViewSignals {
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self) {
         auto* controller = static_cast<WebKitViewController*>(self);
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-            if (!controller->events_.onNavigation) return FALSE;
+        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            // Every frame's navigations, a download's among them: who started it is known only here.
             WebKitNavigationAction* action =
                 webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            const std::string url = text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+            WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+            const std::string url = text(request ? webkit_uri_request_get_uri(request) : nullptr);
+            controller->downloadStarts_.navigationDecided(url, webkit_navigation_action_is_user_gesture(action));
+            if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !controller->events_.onNavigation) return FALSE;
             if (controller->events_.onNavigation(*controller, url)) return FALSE;
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
         auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
         WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
         int status = static_cast<int>(webkit_uri_response_get_status_code(response));
@@ -149,6 +152,10 @@ struct WebKitViewSignals {
         // An attachment is never shown: an uploaded page or image would run on the site's own
         // origin. It and every type the engine cannot show are saved; the page stays.
         if (isAttachment(response) || !webkit_response_policy_decision_is_mime_type_supported(responseDecision)) {
+            WebKitURIRequest* request = webkit_response_policy_decision_get_request(responseDecision);
+            controller->downloadStarts_.responseDownloaded(
+                text(request ? webkit_uri_request_get_uri(request) : nullptr),
+                webkit_response_policy_decision_is_main_frame_main_resource(responseDecision));
             webkit_policy_decision_download(decision);
         } else {
             webkit_policy_decision_use(decision);
@@ -181,8 +188,14 @@ struct WebKitViewSignals {
             webkit_download_cancel(download);
             return;
         }
+        WebKitURIRequest* request = webkit_download_get_request(download);
+        SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
+        const DownloadStart start =
+            controller->downloadStarts_.started(text(request ? webkit_uri_request_get_uri(request) : nullptr),
+                                                text(headers ? soup_message_headers_get_one(headers, "Referer") : nullptr),
+                                                text(webkit_web_view_get_uri(view)));
         std::weak_ptr<bool> alive = controller->alive_;
-        followDownload(download, [controller, alive](DownloadRequest& request) {
+        followDownload(download, start, [controller, alive](DownloadRequest& request) {
             if (alive.expired() || controller->released_) return;
             controller->deliver(controller->events_.onDownload, request);
         });
@@ -356,7 +369,10 @@ void WebKitViewController::announceCreated(std::optional<std::string> initialUrl
         [this, alive, initialUrl = std::move(initialUrl)] {
             if (alive.expired() || released_) return;
             deliver(events_.onCreated);
-            if (initialUrl && !released_ && !loadRequested_) webkit_web_view_load_uri(view_, initialUrl->c_str());
+            if (initialUrl && !released_ && !loadRequested_) {
+                downloadStarts_.applicationLoads(*initialUrl);
+                webkit_web_view_load_uri(view_, initialUrl->c_str());
+            }
         },
         G_PRIORITY_HIGH);
 }
@@ -522,6 +538,7 @@ WebKitViewController* WebKitViewController::latestRelatedView() {
 void WebKitViewController::loadUrl(const std::string& url) {
     if (!view_) return;
     loadRequested_ = true;
+    downloadStarts_.applicationLoads(url);
     webkit_web_view_load_uri(view_, url.c_str());
 }
 

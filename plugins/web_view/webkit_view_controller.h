@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plugins/web_view/console_rate_limit.h"
+#include "plugins/web_view/download_starts.h"
 #include "plugins/web_view/web_view.h"
 #include "plugins/web_view/webkit_page_commands.h"
 
@@ -95,6 +96,7 @@ private:
     bool ownPageDuringFailure_ = false;
     std::uint64_t inputCount_ = 0;  // presses seen in the view
     ConsoleRateLimit consoleLimit_;
+    DownloadStarts downloadStarts_;
     bool creatingWindow_ = false;   // inside the engine's create request
     const bool related_;             // opened for a page, as its window
     std::vector<std::pair<std::weak_ptr<bool>, WebKitViewController*>> relatedViews_;

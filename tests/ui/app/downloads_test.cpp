@@ -1,19 +1,25 @@
 // Downloads over real WebKit views: attachments and types the engine cannot show are saved,
 // never shown; the page stays; the files land under safe names, a cancelled one leaves
-// nothing.
+// nothing, a complete one is never lost; frames and pages cannot save files on their own.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/downloads/downloads.h"
 #include "app/downloads/downloads_bar.h"
+#include "app/downloads/show_in_folder.h"
 #include "app/tabs/webview_host.h"
 #include "plugins/web_view/webkit_web_view_facility.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/gtk_pump.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_http_server.h"
+#include "tests/support/widget_lookup.h"
+#include "tests/support/x11_input.h"
 
 namespace zephra::app {
 namespace {
@@ -42,11 +48,15 @@ struct DownloadsTest : ::testing::Test {
     std::unique_ptr<plugins::web_view::WebViewFacility> facility;
     WebViewDiagnostics diagnostics{"wv", [](const std::string&) {}};
     std::vector<std::string> completed;
-    Downloads downloads{[this](const std::string& path) { completed.push_back(path); }, [this] { return folder.path() + "/Downloads"; }};
+    RenameNoReplace rename = renameNoReplace;  // what the download folder's file system can do
+    Downloads downloads{[this](const std::string& path) { completed.push_back(path); },
+                        [this] { return folder.path() + "/Downloads"; },
+                        [this](const char* from, const char* to) { return rename(from, to); }};
     Gtk::Window window;
     WebViewHost* host = nullptr;
     TabViewEvents events;
     TabViewEvents::Subscription subscription;
+    DownloadsBar* bar = nullptr;
 
     static void SetUpTestSuite() {
         profile = new TempDir;
@@ -65,13 +75,36 @@ struct DownloadsTest : ::testing::Test {
         host = Gtk::make_managed<WebViewHost>(*tabs, *facility, diagnostics, events);
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
         box->append(*host);
-        box->append(*Gtk::make_managed<DownloadsBar>(downloads));
+        bar = Gtk::make_managed<DownloadsBar>(downloads);
+        box->append(*bar);
         host->set_vexpand(true);
         window.set_child(*box);
         window.set_default_size(800, 600);
         window.present();
         tabs->addTab();
         ASSERT_TRUE(pumpUntil([this] { return host->activeController() && !tabs->activeTab()->title.empty(); }, std::chrono::seconds(30)));
+    }
+
+    std::string downloadsFolder() const { return folder.path() + "/Downloads"; }
+
+    // What the engine still sends after the last awaited event.
+    static void settle() { pumpUntil([] { return false; }, std::chrono::milliseconds(500)); }
+
+    int requestsFor(const std::string& path) const {
+        return static_cast<int>(std::count_if(server.requests().begin(), server.requests().end(),
+                                              [&](const TestHttpServer::Request& r) { return r.path == path; }));
+    }
+
+    // A page's next step waits on its fetch of "/next", held until the test lets it go: a
+    // new link download in a frame cancels one whose navigation is not yet a download.
+    void letThePageGoOn() {
+        server.release("/next");
+        server.hold("/next");
+    }
+
+    static int linesWith(const CapturedLog& log, const std::string& part) {
+        return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(),
+                                              [&](const std::string& line) { return line.find(part) != std::string::npos; }));
     }
 
     std::string evaluate(const std::string& script) {
@@ -138,6 +171,193 @@ TEST_F(DownloadsTest, ALargeDownloadShowsProgressAndCancelledLeavesNothing) {
     pumpUntil([] { return false; }, std::chrono::milliseconds(500));  // whatever the engine still sends
     EXPECT_TRUE(completed.empty());
     EXPECT_EQ(filesIn(folder.path() + "/Downloads"), std::vector<std::string>{});
+}
+
+// Where the folder's file system cannot rename without replacing (NFS, SSHFS, FUSE answer
+// EINVAL) the file is linked into place; where nothing works, the complete file stays as
+// its partial file and the bar says where it is.
+TEST_F(DownloadsTest, ACompleteDownloadIsNeverDeleted) {
+    const std::string content(256 * 1024, 'r');
+    server.page("/page", "<title>page</title>");
+    server.route("/report", TestHttpServer::Response{200, content, {{"Content-Disposition", "attachment; filename=report.pdf"}},
+                                                    "application/pdf"});
+    open("/page");
+    const auto failingWith = [](int error) -> RenameNoReplace {
+        return [error](const char*, const char*) {
+            errno = error;
+            return -1;
+        };
+    };
+
+    rename = failingWith(EINVAL);
+    host->activeController()->loadUrl(server.url("/report"));
+    ASSERT_TRUE(pumpUntil([&] { return completed.size() == 1; }));
+    EXPECT_EQ(completed[0], downloadsFolder() + "/report.pdf");
+    EXPECT_EQ(contentOf(completed[0]), content);
+    EXPECT_EQ(filesIn(downloadsFolder()), std::vector<std::string>{"report.pdf"});
+
+    CapturedLog log;
+    rename = failingWith(EIO);
+    host->activeController()->loadUrl(server.url("/report"));
+    ASSERT_TRUE(pumpUntil([&] { return !downloads.kept().empty(); }));
+    const std::string partial = downloadsFolder() + "/report (2).pdf.part";
+    EXPECT_EQ(downloads.kept()[0].partialPath, partial);
+    EXPECT_EQ(contentOf(partial), content);
+    EXPECT_EQ(completed.size(), 1u);
+    EXPECT_EQ(linesWith(log, "[download] complete but kept as " + partial + ": cannot name it"), 1);
+    EXPECT_TRUE(bar->get_visible());
+    EXPECT_TRUE(findLabel(*bar, std::string("report (2).pdf.part") + keptDownloadNote));
+    ASSERT_TRUE(findButton(*bar, showDownloadLabel));
+
+    // Dismissed, the note goes; the file stays.
+    auto* dismiss = findWidget(*bar, [](Gtk::Widget& w) {
+        return dynamic_cast<Gtk::Button*>(&w) && w.get_tooltip_text().raw() == dismissKeptTooltip;
+    });
+    ASSERT_TRUE(dismiss);
+    g_signal_emit_by_name(dismiss->gobj(), "clicked");
+    EXPECT_TRUE(downloads.kept().empty());
+    EXPECT_FALSE(bar->get_visible());
+    EXPECT_EQ(contentOf(partial), content);
+}
+
+// Both pick their names before either file is on disk: their responses arrive together.
+TEST_F(DownloadsTest, TwoDownloadsOfOneNameAtOnceBothLand) {
+    server.route("/one", TestHttpServer::Response{200, "first file", {}, "application/octet-stream"});
+    server.route("/two", TestHttpServer::Response{200, "second file", {}, "application/octet-stream"});
+    server.page("/page", "<title>page</title>");
+    server.page("/both", R"(<title>both</title><body>
+        <a download='same.txt' href='/one'>1</a><a download='same.txt' href='/two'>2</a>
+        <script>(async () => { document.links[0].click(); await fetch('/next'); document.links[1].click(); })();</script>)");
+    open("/page");
+    for (const char* path : {"/one", "/two", "/next"}) server.hold(path);
+    host->activeController()->loadUrl(server.url("/both"));
+    ASSERT_TRUE(pumpUntil([&] { return requestsFor("/one") == 1 && requestsFor("/next") == 1; }));
+    letThePageGoOn();
+    ASSERT_TRUE(pumpUntil([&] { return requestsFor("/two") == 1; }));
+    server.release("/one");
+    server.release("/two");
+    ASSERT_TRUE(pumpUntil([&] { return completed.size() == 2; }));
+    settle();
+    EXPECT_EQ(filesIn(downloadsFolder()), (std::vector<std::string>{"same (2).txt", "same.txt"}));
+    const std::set<std::string> contents = {contentOf(downloadsFolder() + "/same.txt"),
+                                            contentOf(downloadsFolder() + "/same (2).txt")};
+    EXPECT_EQ(contents, (std::set<std::string>{"first file", "second file"}));
+}
+
+// However a name arrives, the saved one has no format characters (the engine replaces some
+// itself; the application strips all).
+TEST_F(DownloadsTest, SavedNamesHaveNoFormatCharacters) {
+    // The server sees the path decoded.
+    server.route("/path/inv\u202Eoice\u200B.bin", TestHttpServer::Response{200, "x", {}, "application/octet-stream"});
+    server.route("/header",
+                 TestHttpServer::Response{200, "x", {{"Content-Disposition", "attachment; filename*=UTF-8''inv%E2%80%AEoice%E2%81%A6.txt"}},
+                                          "text/plain"});
+    server.page("/page", "<title>page</title>");
+    server.page("/link", R"(<title>link</title><body><script>
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(new Blob(['x']));
+        a.download = 'invoice\u202Elmth\u200B\u2066.txt';
+        document.body.appendChild(a);
+        a.click();
+    </script>)");
+    open("/page");
+    for (const char* path : {"/path/inv%E2%80%AEoice%E2%80%8B.bin", "/header", "/link"}) {
+        SCOPED_TRACE(path);
+        const std::size_t before = completed.size();
+        host->activeController()->loadUrl(server.url(path));
+        ASSERT_TRUE(pumpUntil([&] { return completed.size() > before; }));
+        const std::string name = completed.back().substr(completed.back().rfind('/') + 1);
+        ASSERT_TRUE(g_utf8_validate(name.c_str(), -1, nullptr));
+        for (const char* c = name.c_str(); *c; c = g_utf8_next_char(c)) {
+            EXPECT_NE(g_unichar_type(g_utf8_get_char(c)), G_UNICODE_FORMAT) << name;
+        }
+    }
+}
+
+// A frame (an embedded page, an advertisement) saves nothing unless the user clicked in it.
+TEST_F(DownloadsTest, FramesDownloadOnlyWhenTheUserClicks) {
+    server.route("/file", TestHttpServer::Response{200, "frame file", {}, "application/octet-stream"});
+    server.route("/attachment",
+                 TestHttpServer::Response{200, "frame file", {{"Content-Disposition", "attachment; filename=frame.txt"}}, "text/plain"});
+    server.page("/frame-link", "<body><a download='frame.txt' href='/file'>x</a><script>document.links[0].click();</script>");
+    server.page("/frame-navigates", "<script>location = '/attachment';</script>");
+    server.page("/frame-blob", R"(<body><script>
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(new Blob(['frame file']));
+        a.download = 'frame.txt';
+        document.body.appendChild(a);
+        a.click();
+    </script>)");
+    server.page("/page", "<title>page</title>");
+    open("/page");
+
+    // Another origin's frame: the same server under another name.
+    std::string otherOrigin = server.url("/frame-blob");
+    otherOrigin.replace(otherOrigin.find("127.0.0.1"), 9, "localhost");
+    for (const std::string& frame : {std::string("/frame-link"), std::string("/frame-navigates"), std::string("/attachment"), otherOrigin}) {
+        SCOPED_TRACE(frame);
+        CapturedLog log;
+        server.page("/embeds", "<title>embeds</title><iframe src='" + frame + "'></iframe>");
+        host->activeController()->loadUrl(server.url("/embeds"));
+        ASSERT_TRUE(pumpUntil([&] { return linesWith(log, "a frame started it without a user gesture") > 0; }));
+        settle();
+        EXPECT_EQ(linesWith(log, "[download] refused "), 1);
+        EXPECT_TRUE(completed.empty());
+        EXPECT_TRUE(downloads.running().empty());
+        EXPECT_EQ(filesIn(downloadsFolder()), std::vector<std::string>{});
+    }
+
+    // The user's own click on the frame's link.
+    server.page("/frame-clickable", "<style>body { margin: 0 } a { display: block; width: 100vw; height: 100vh }</style>"
+                                    "<a download='clicked.txt' href='/file'>download</a>");
+    server.page("/embeds", "<title>embeds</title><style>body { margin: 0 } iframe { border: 0; width: 100vw; height: 100vh }</style>"
+                           "<iframe src='/frame-clickable'></iframe>");
+    host->activeController()->loadUrl(server.url("/embeds"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return evaluate("document.querySelector('iframe').contentDocument.readyState") == "\"complete\"";
+    }));
+    clickAt(screenPointOf(*host, host->get_width() / 2.0, host->get_height() / 2.0));
+    ASSERT_TRUE(pumpUntil([&] { return completed.size() == 1; }));
+    EXPECT_EQ(completed[0], downloadsFolder() + "/clicked.txt");
+}
+
+// Each page load may save a few files without the user asking; more flood the folder.
+TEST_F(DownloadsTest, APageLoadSavesOnlyAFewFilesWithoutAUserGesture) {
+    for (int i = 1; i <= 5; ++i) {
+        server.route("/n" + std::to_string(i), TestHttpServer::Response{200, "n", {}, "application/octet-stream"});
+    }
+    server.page("/page", "<title>page</title>");
+    server.page("/many", R"(<title>many</title><body><script>
+        (async () => {
+            for (let i = 1; i <= 5; ++i) {
+                const a = document.createElement('a');
+                a.href = '/n' + i;
+                a.download = 'n' + i + '.txt';
+                document.body.appendChild(a);
+                a.click();
+                await fetch('/next');
+            }
+        })();
+    </script>)");
+    CapturedLog log;
+    open("/page");
+    server.hold("/next");
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        host->activeController()->loadUrl(server.url("/many"));
+        for (int i = 1; i <= 5; ++i) {
+            ASSERT_TRUE(pumpUntil([&] {
+                return requestsFor("/n" + std::to_string(i)) == load && requestsFor("/next") == 5 * (load - 1) + i;
+            }));
+            letThePageGoOn();
+        }
+        // Loaded again, the page has its few again.
+        ASSERT_TRUE(pumpUntil([&] { return completed.size() == 3u * load && linesWith(log, "[download] refused ") == 2 * load; }))
+            << ::testing::PrintToString(log.lines);
+        settle();
+        EXPECT_EQ(completed.size(), 3u * load);
+        EXPECT_EQ(linesWith(log, "the page started more than 3 downloads without a user gesture"), 2 * load);
+    }
 }
 
 }  // namespace

@@ -26,6 +26,13 @@ TEST(DownloadName, SuggestedNamesBecomePlainVisibleFileNames) {
         {std::string("bad\xff\xfe.txt"), "bad\ufffd\ufffd.txt"},
         {std::string(300, 'x') + ".tar.gz", std::string(197, 'x') + ".gz"},
         {std::string(100, 'x') + std::string(100, '\0') + "y", std::string(100, 'x') + "y"},
+        // Format characters change how a name reads without being seen.
+        {"invoice\u202Elmth.txt", "invoicelmth.txt"},
+        {"report\u2066\u2067\u2068\u2069.pdf", "report.pdf"},
+        {"setup\u200B\u200C\u200D\u2060.exe", "setup.exe"},
+        {"\uFEFF\u061Cname\u00AD.txt", "name.txt"},
+        {"\u202E\u202E", "download"},
+        {".\u202Ebashrc", "bashrc"},
     };
     for (const auto& [suggested, expected] : cases) EXPECT_EQ(safeDownloadName(suggested), expected) << suggested;
     // Long multi-byte names are cut between characters.
