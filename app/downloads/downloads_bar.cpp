@@ -4,9 +4,23 @@
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
 
+#include <functional>
+
 #include "app/downloads/show_in_folder.h"
 
 namespace zephra::app {
+namespace {
+
+Gtk::Button* flatIconButton(const char* icon, const char* tooltip, std::function<void()> onClick) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_icon_name(icon);
+    button->set_tooltip_text(tooltip);
+    button->add_css_class("flat");
+    button->signal_clicked().connect(std::move(onClick));
+    return button;
+}
+
+}  // namespace
 
 DownloadsBar::DownloadsBar(Downloads& downloads) : Gtk::Box(Gtk::Orientation::VERTICAL), downloads_(downloads) {
     add_css_class("zephra-downloads");
@@ -29,12 +43,7 @@ void DownloadsBar::rebuild() {
         progress->set_fraction(item.fraction);
         progress->set_hexpand(true);
         progress->set_valign(Gtk::Align::CENTER);
-        auto* cancel = Gtk::make_managed<Gtk::Button>();
-        cancel->set_icon_name("process-stop-symbolic");
-        cancel->set_tooltip_text(cancelDownloadTooltip);
-        cancel->add_css_class("flat");
-        const int id = item.id;
-        cancel->signal_clicked().connect([this, id] { downloads_.cancel(id); });
+        auto* cancel = flatIconButton("process-stop-symbolic", cancelDownloadTooltip, [this, id = item.id] { downloads_.cancel(id); });
         row->append(*name);
         row->append(*progress);
         row->append(*cancel);
@@ -53,12 +62,8 @@ void DownloadsBar::rebuild() {
         auto* show = Gtk::make_managed<Gtk::Button>(showDownloadLabel);
         show->add_css_class("flat");
         show->signal_clicked().connect([path = kept.partialPath] { showDownloadInFolder(path); });
-        auto* dismiss = Gtk::make_managed<Gtk::Button>();
-        dismiss->set_icon_name("window-close-symbolic");
-        dismiss->set_tooltip_text(dismissKeptTooltip);
-        dismiss->add_css_class("flat");
-        const int id = kept.id;
-        dismiss->signal_clicked().connect([this, id] { downloads_.dismissKept(id); });
+        auto* dismiss =
+            flatIconButton("window-close-symbolic", dismissKeptTooltip, [this, id = kept.id] { downloads_.dismissKept(id); });
         row->append(*note);
         row->append(*show);
         row->append(*dismiss);
