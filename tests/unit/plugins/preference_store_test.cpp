@@ -120,7 +120,8 @@ TEST(PreferenceStore, WriteSyncsTheFolderAfterTheRename) {
     const auto folder = dir.file("zephra-ai");
     const auto path = folder + "/preferences.json";
     const auto trace = dir.file("trace.txt");
-    const std::string command = "strace -qq -e trace=openat,fsync,rename -o '" + trace + "' '" +
+    // LeakSanitizer cannot run under ptrace; the sanitizer build would fail the helper's exit.
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" strace -qq -e trace=openat,fsync,rename -o '" + trace + "' '" +
                                 ZEPHRA_PREFERENCE_CHURN_HELPER + "' '" + path + "' 1 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
