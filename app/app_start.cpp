@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "app/main/mcp_entry_actions.h"
-#include "app/main/page_tools_style.h"
-#include "app/main/root_navigator.h"
-#include "app/main/startup_actions.h"
-#include "app/main/web_shell_page.h"
-#include "app/main/zephra_clients_app.h"
+#include "app/page/mcp_entry_actions.h"
+#include "app/page_tools/page_tools_style.h"
+#include "app/dialogs/root_navigator.h"
+#include "app/root/startup_actions.h"
+#include "app/page/web_shell_page.h"
+#include "app/root/zephra_clients_app.h"
 #include "app/mcp/mcp_pill.h"
 #include "app/settings/server_config.h"
 #include "app/support/debug_log.h"

@@ -2,8 +2,8 @@
 // session, with another owner faked on its own connection.
 #include <gtest/gtest.h>
 
-#include "host/instance_launch.h"
-#include "host/session_instance_bus.h"
+#include "host/linux/instance_launch.h"
+#include "host/linux/session_instance_bus.h"
 #include "tests/e2e/fake_instance_owner.h"
 #include "tests/support/gtk_pump.h"
 

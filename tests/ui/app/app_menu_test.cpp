@@ -1,4 +1,4 @@
-#include "app/main/app_menu.h"
+#include "app/menus/app_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The page's deep-link hooks with a receiver the test feeds, a real window for the frames
 // that the retry waits for, and a view that appears when the test says so.
-#include "app/main/page_deep_links.h"
+#include "app/page/page_deep_links.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>

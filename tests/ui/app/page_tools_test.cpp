@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/main/find_bar.h"
-#include "app/main/page_zoom.h"
+#include "app/page_tools/find_bar.h"
+#include "app/page_tools/page_zoom.h"
 #include "plugins/web_view/web_origin.h"
-#include "app/main/zoom_steps.h"
+#include "app/page_tools/zoom_steps.h"
 #include "tests/support/gtk_pump.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 // file and a manual clock.
 #include <gtkmm/window.h>
 
-#include "app/main/zephra_clients_app.h"
+#include "app/root/zephra_clients_app.h"
 #include "tests/support/gtk_pump.h"
 #include "tests/support/manual_scheduler.h"
 #include "tests/support/temp_dir.h"

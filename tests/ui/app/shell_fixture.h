@@ -1,7 +1,7 @@
 #pragma once
 // The web shell page as the root's home in a real window, over fake web views and a host
 // that answers nothing.
-#include "app/main/web_shell_page.h"
+#include "app/page/web_shell_page.h"
 #include "channel/messenger_link.h"
 #include "tests/support/fake_web_view.h"
 #include "tests/ui/app/root_fixture.h"

@@ -1,13 +1,13 @@
 // Windows that pages open, as the page's handler treats them, in a real root with real
 // pointer and keys: the sign-in pop-up's size, title and ways to close, its answer to the
 // request, and the windows that open nothing.
-#include "app/main/page_new_windows.h"
+#include "app/page/page_new_windows.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
 
-#include "app/main/sign_in_popup.h"
+#include "app/page/sign_in_popup.h"
 #include "app/support/debug_log.h"
 #include "tests/support/fake_web_view.h"
 #include "tests/support/widget_lookup.h"

@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 
 #include "plugins/web_view/web_origin.h"
-#include "app/main/zoom_indicator.h"
+#include "app/page_tools/zoom_indicator.h"
 #include "app/mcp/mcp_pill.h"
 #include "tests/ui/app/tab_strip_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/main/zephra_clients_app.h"
+#include "app/root/zephra_clients_app.h"
 
 #include <gtest/gtest.h>
 

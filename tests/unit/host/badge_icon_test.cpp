@@ -1,4 +1,4 @@
-#include "host/badge_icon.h"
+#include "host/linux/badge_icon.h"
 
 #include <gtest/gtest.h>
 

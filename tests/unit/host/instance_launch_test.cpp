@@ -1,11 +1,11 @@
-#include "host/instance_launch.h"
+#include "host/linux/instance_launch.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
 
-#include "host/forwarded_arguments.h"
+#include "host/linux/forwarded_arguments.h"
 
 namespace zephra::host {
 namespace {

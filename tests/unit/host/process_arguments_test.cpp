@@ -1,4 +1,4 @@
-#include "host/process_arguments.h"
+#include "host/linux/process_arguments.h"
 
 #include <gtest/gtest.h>
 

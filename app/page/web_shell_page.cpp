@@ -1,0 +1,250 @@
+#include "app/page/web_shell_page.h"
+
+#include "app/bridge/register_bridge_handlers.h"
+#include "app/dialogs/server_base_dialog.h"
+#include "app/downloads/download_folder.h"
+#include "app/downloads/downloads_bar.h"
+#include "app/downloads/show_in_folder.h"
+#include "app/page/notification_routing.h"
+#include "app/menus/page_shortcuts.h"
+#include "app/menus/shortcut_list.h"
+#include "app/menus/shortcuts_window.h"
+#include "app/theme/application_theme.h"
+#include "app/mcp/mcp_pill.h"
+#include "app/updater/appcast_url.h"
+
+#include <gtkmm/overlay.h>
+
+namespace zephra::app {
+
+using namespace plugins::web_view;
+
+WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntryActions& mcpActions, PageServices services)
+    : Gtk::Box(Gtk::Orientation::VERTICAL),
+      config_(config),
+      theme_(theme),
+      mcpActions_(mcpActions),
+      services_(services),
+      updaterBackend_(std::make_shared<AutoUpdaterBackend>(services.updater)),
+      _updates(std::make_shared<UpdateService>(*updaterBackend_, resolveAppcastUrl())),
+      _badgeAggregator(services.messenger),
+      notifications_([this](NotificationRequest request) { return _notificationPresenter->present(std::move(request)); }),
+      nativeTheme_(services.messenger) {
+    add_css_class("zephra-web-shell");
+    _tabs = std::make_unique<TabsController>([this] { return config_.homeUrl(); });
+    _notificationPresenter =
+        std::make_unique<LocalNotificationPresenter>([this](const std::string& payload) { _onNotificationActivated(payload); });
+    _bridgeDispatcher = std::make_unique<BridgeDispatcher>(
+        _badgeAggregator, notifications_, theme_, [this](std::string uri) { return _openUrl(std::move(uri)); }, nativeTheme_);
+
+    auto& window = services_.window;
+    auto* pill = Gtk::make_managed<McpPill>(_bridgeDispatcher->mcpIndicator, [this] { _openMcpSurface(); });
+    auto* trailing = Gtk::make_managed<Gtk::Box>();
+    const auto goBack = [this] {
+        if (webViewHost_) webViewHost_->goBackActive().detach();
+    };
+    strip_ = Gtk::make_managed<TabStrip>(TabStripInputs{
+        *_tabs,
+        trailing,
+        goBack,
+        [&window] { window.startDrag().detach(); },
+        [&window] { window.minimize().detach(); },
+        [&window] { window.maximizeRestore().detach(); },
+        [&window] { window.close().detach(); },
+        _maximized,
+        _customFrameActive,
+        services_.scheduler,
+    });
+    append(*strip_);
+
+    // Subscribed before the host makes the first view, so each one gets its bridge.
+    TabViewListener pageListener;
+    pageListener.viewCreated = [this](const std::string& tabId, WebViewController& view) { _registerBridge(view, tabId); };
+    pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId); };
+    downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
+    pageListener.download = [this](DownloadRequest& request) {
+        downloads_->take(request);
+        return true;
+    };
+    tabEventsSubscription_ = tabEvents_.subscribe(std::move(pageListener));
+    // Tabs of the server share one web process; any other origin keeps a process of its own.
+    const auto sharedProcessOrigin = [this](const std::string& url) {
+        const auto server = services_.webViews.originOf(config_.baseUrl());
+        return server && services_.webViews.originOf(url) == server ? *server : std::string();
+    };
+    webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, tabEvents_, sharedProcessOrigin);
+    webViewHost_->set_vexpand(true);
+    questions_ = std::make_unique<PageQuestions>(*webViewHost_);
+    PopupTrust trust{[this](const std::string& url) {
+                         const auto server = services_.webViews.originOf(config_.baseUrl());
+                         return server && services_.webViews.originOf(url) == server;
+                     },
+                     [this](const std::string& url) { _openUrl(url).detach(); }};
+    newWindows_ = std::make_unique<PageNewWindows>(*_tabs, services_.navigator, tabEvents_, std::move(trust));
+    problemPages_ = std::make_unique<TabProblemPages>(*webViewHost_, services_.scheduler, [this] {
+        return problemPageColorsOf(buildApplicationTheme(theme_, brightnessOf(theme_.mode())));
+    });
+    auto* pageArea = Gtk::make_managed<Gtk::Overlay>();
+    pageArea->set_child(*webViewHost_);
+    append(*pageArea);
+    append(*Gtk::make_managed<DownloadsBar>(*downloads_));
+    const auto originOf = [this](const std::string& url) { return services_.webViews.originOf(url); };
+    tools_ = std::make_unique<PageTools>(*_tabs, *webViewHost_, *pageArea, config_.preferences(), originOf, goBack);
+    trailing->append(*tools_->zoomIndicator());
+    trailing->append(*pill);
+    memoryWatch_ = std::make_unique<MemoryPressureWatch>([this](MemoryWarning warning) {
+        if (webViewHost_) webViewHost_->releaseBackgroundMemory(warning);
+    });
+
+    const auto quit = [this] { services_.window.quit().detach(); };
+    const auto checkForUpdates = [this] { runUpdateTask(&UpdateService::checkNow); };
+    auto& tools = *tools_;
+    const auto showShortcuts = [this] { showShortcutsWindow(*this); };
+    std::vector<AppMenuEntry> pageEntries{
+        {"Reload", "reload", menuAccelerator(ShortcutId::reload), [&tools] { tools.reload(false); }},
+        {"Find\u2026", "find", menuAccelerator(ShortcutId::find), [&tools] { tools.find(); }},
+        {"Zoom In", "zoom-in", menuAccelerator(ShortcutId::zoomIn), [&tools] { tools.zoomIn(); }},
+        {"Zoom Out", "zoom-out", menuAccelerator(ShortcutId::zoomOut), [&tools] { tools.zoomOut(); }},
+        {"Actual Size", "zoom-reset", menuAccelerator(ShortcutId::resetZoom), [&tools] { tools.resetZoom(); }},
+        {"Print\u2026", "print", menuAccelerator(ShortcutId::print), [&tools] { tools.print(); }},
+        {"Keyboard Shortcuts", "shortcuts", menuAccelerator(ShortcutId::shortcuts), showShortcuts},
+    };
+    appMenu_ = std::make_unique<AppMenuPopup>(
+        *this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, checkForUpdates, quit, std::move(pageEntries)});
+    PageShortcutActions keys;
+    keys.openSettings = [this] { _openSettings().detach(); };
+    keys.popupMenu = [this] { appMenu_->popup(); };
+    keys.goBack = goBack;
+    keys.quit = quit;
+    keys.goForward = [&tools] { tools.goForward(); };
+    keys.reload = [&tools](bool bypassCache) { tools.reload(bypassCache); };
+    keys.zoomIn = [&tools] { tools.zoomIn(); };
+    keys.zoomOut = [&tools] { tools.zoomOut(); };
+    keys.resetZoom = [&tools] { tools.resetZoom(); };
+    keys.find = [&tools] { tools.find(); };
+    keys.print = [&tools] { tools.print(); };
+    keys.showShortcuts = showShortcuts;
+    installPageShortcuts(*this, *_tabs, services_.navigator, std::move(keys));
+    _followActiveTabWithFocus();
+
+    // Start, in order.
+    configListener_ = config_.addListener([this] { _onConfigChanged(); });
+    mcpActions_.openSurface = [this] { _openMcpSurface(); };
+    mcpActions_.owner = this;
+    _notificationPresenter->connectEarly();
+    deepLinks_ = std::make_unique<PageDeepLinks>(
+        services_.appLinks, config_,
+        DeepLinkTargets{[this] { return _controller(); }, *this});
+    deepLinks_->start();
+    runUpdateTask(&UpdateService::initialize);
+    _initWindowControls();
+}
+
+WebShellPage::~WebShellPage() {
+    tabEventsSubscription_.end();
+    config_.removeListener(configListener_);
+    _tabs->removeListener(tabsFocusListener_);
+    services_.navigator.setFocusFallback(nullptr);
+    if (mcpActions_.owner == this) {
+        mcpActions_.openSurface = nullptr;
+        mcpActions_.owner = nullptr;
+    }
+    memoryWatch_.reset();
+    deepLinks_.reset();  // cancels the link subscription
+    newWindows_.reset();
+    services_.window.reportedMaximized().removeListener(windowStateListener_);
+}
+
+void WebShellPage::runUpdateTask(Task<void> (UpdateService::*operation)()) {
+    [](std::shared_ptr<UpdateService> service, std::shared_ptr<AutoUpdaterBackend> backend,
+       Task<void> (UpdateService::*run)()) -> Task<void> {
+        (void)backend;  // kept alive for the service's reference
+        co_await ((*service).*run)();
+    }(_updates, updaterBackend_, operation)
+                                                   .detach();
+}
+
+void WebShellPage::_registerBridge(WebViewController& view, const std::string& tabId) {
+    registerBridgeHandlers(view, *_bridgeDispatcher, tabId,
+                           BridgeServer{[this] { return config_.baseUrl(); },
+                                        [this] { return services_.webViews.originOf(config_.baseUrl()); }});
+}
+
+WebViewController* WebShellPage::_controller() const { return webViewHost_ ? webViewHost_->activeController() : nullptr; }
+
+void WebShellPage::_onConfigChanged() {
+    if (!webViewHost_) return;
+    // Before the loads, so the new origin's pages get the bridge.
+    webViewHost_->forEachView([this](const std::string& tabId, WebViewController& view) { _registerBridge(view, tabId); });
+    webViewHost_->reloadAllAtBase().detach();
+}
+
+void WebShellPage::_openMcpSurface() {
+    const std::string url = config_.baseUrl() + mcpSettingsPath;
+    if (auto* controller = _controller()) {
+        controller->loadUrl(url);
+    } else {
+        _tabs->addTabWithUrl(url);
+    }
+    services_.window.show().detach();
+}
+
+Task<void> WebShellPage::_openSettings() { return showServerBaseDialog(services_.navigator, config_); }
+
+void WebShellPage::_onNotificationActivated(const std::string& payload) {
+    openNotificationTarget(payload, _controller(), config_.baseUrl());
+}
+
+Task<bool> WebShellPage::_openUrl(std::string uri) {
+    auto* launcher = services_.urlLauncher;
+    if (!launcher) co_return false;
+    co_return co_await Callback<bool>([launcher, &uri](std::function<void(bool)> done) { launcher->launch(uri, std::move(done)); });
+}
+
+void WebShellPage::notifyDownloadComplete(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    _notificationPresenter
+        ->presentWithActions(downloadCompleteTitle, name, downloadCompleteActions(path),
+                             [path](const std::string& key) {
+                                 if (key == openDownloadAction) openDownloadedFile(path);
+                                 if (key == showDownloadAction) showDownloadInFolder(path);
+                             })
+        .detach();
+}
+
+void WebShellPage::_initWindowControls() {
+    windowStateListener_ =
+        services_.window.reportedMaximized().addListener([this] { _maximized.set(services_.window.reportedMaximized().get()); });
+    [](WebShellPage& page, LifetimeToken::Watch alive) -> Task<void> {
+        const bool maximized = co_await page.services_.window.isMaximized();
+        if (alive.alive()) page._maximized.set(maximized);
+    }(*this, lifetime_.watch())
+                                 .detach();
+    [](WebShellPage& page, LifetimeToken::Watch alive) -> Task<void> {
+        const bool custom = co_await page.services_.window.customFrameActive();
+        if (custom && alive.alive()) {
+            page._customFrameActive = true;
+            page.strip_->setShowWindowControls(true);
+        }
+    }(*this, lifetime_.watch())
+                                 .detach();
+}
+
+void WebShellPage::_followActiveTabWithFocus() {
+    // Keys go to the page on screen: at start (not to the first strip button) and after a
+    // tab switch, unless a dialog holds them.
+    auto focusPage = [this] {
+        if (webViewHost_ && !services_.navigator.modalOpen()) webViewHost_->focusActiveView();
+    };
+    webViewHost_->signal_map().connect(focusPage);
+    services_.navigator.setFocusFallback(focusPage);
+    auto active = std::make_shared<std::string>(_tabs->activeTab() ? _tabs->activeTab()->id : "");
+    tabsFocusListener_ = _tabs->addListener([this, active, focusPage] {
+        const std::string now = _tabs->activeTab() ? _tabs->activeTab()->id : "";
+        if (now == *active) return;
+        *active = now;
+        focusPage();
+    });
+}
+
+}  // namespace zephra::app

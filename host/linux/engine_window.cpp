@@ -1,0 +1,213 @@
+#include "host/linux/engine_window.h"
+
+#include <gdk/gdk.h>
+#include <glibmm/main.h>
+#include <gtkmm/application.h>
+
+#include <iostream>
+
+#include "host/linux/badge_icon.h"
+#include "host/linux/host_identity.h"
+#include "host/linux/launcher_entry.h"
+#include "host/linux/tray_overlay.h"
+#include "host/linux/window_renderer.h"
+
+namespace zephra::host {
+
+EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments)
+    : application_(application), arguments_(std::move(arguments)), viewContainer_(Gtk::Orientation::VERTICAL), titleBarStyle_(*this) {
+    set_application(application);
+    set_title(windowTitle);
+    set_icon_name(applicationId);
+    set_default_size(windowWidth, windowHeight);
+    add_css_class("zephra-host");
+    set_show_menubar(false);  // the application presents its own menu
+
+    // An empty title bar: client-side decorations keep the resize edges while the
+    // application's view covers the caption band.
+    auto* titlebar = Gtk::make_managed<Gtk::Box>();
+    titlebar->set_visible(false);
+    set_titlebar(*titlebar);
+
+    viewContainer_.set_hexpand(true);
+    viewContainer_.set_vexpand(true);
+    set_child(viewContainer_);
+
+    signal_close_request().connect(sigc::mem_fun(*this, &EngineWindow::onCloseRequest), false);
+
+    auto press = Gtk::GestureClick::create();
+    press->set_button(0);
+    press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    press->signal_pressed().connect([this, gesture = press.get()](int, double x, double y) {
+        lastPress_ = PointerPress{gesture->get_current_event_device() ? gesture->get_current_event_device()->gobj() : nullptr,
+                                  static_cast<int>(gesture->get_current_button()), x, y, gesture->get_current_event_time()};
+    });
+    add_controller(press);
+
+    property_maximized().signal_changed().connect([this] {
+        if (customFrameActive_ && channels_) channels_->notifyWindowStateChanged(is_maximized());
+    });
+
+    systemTheme_ = std::make_unique<SystemThemePortal>([this](bool dark, bool changed) {
+        titleBarStyle_.applySystemDarkMode(dark);
+        if (changed && channels_) channels_->notifyTaskbarThemeChanged(dark ? "dark" : "light");
+    });
+}
+
+EngineWindow::~EngineWindow() { releaseEngine(); }
+
+void EngineWindow::start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities,
+                         std::function<void()> failed) {
+    startFailed_ = std::move(failed);
+    chooseWindowRenderer();
+    Gtk::Widget::realize();
+    // "solid-csd" where the display cannot draw client-side shadows.
+    customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");
+
+    auto library = loadAppLibrary(appLibraryPath);
+    if (!library.entry) {
+        std::cerr << library.error << std::endl;
+        rootSettled_ = true;
+        std::exchange(startFailed_, nullptr)();
+        return;
+    }
+    link_ = std::make_unique<channel::MessengerLink>(channel::glibMainLoopPost());
+    channels_ = std::make_unique<HostChannels>(link_->hostEnd(), *this);
+
+    EngineContext context;
+    context.viewContainer = GTK_WIDGET(viewContainer_.gobj());
+    context.messenger = &link_->appEnd();
+    context.facilities = std::move(facilities);
+    context.arguments = arguments_;
+    context.rootReady = [this](bool built) { rootReady(built); };
+
+    appShutdown_ = library.shutdown;
+    if (library.entry(&context) != 0) rootReady(false);
+}
+
+void EngineWindow::rootReady(bool built) {
+    if (std::exchange(rootSettled_, true)) return;
+    if (!built) {
+        std::cerr << "Failed to create view controller." << std::endl;
+        releaseEngine();
+        if (startFailed_) std::exchange(startFailed_, nullptr)();
+        return;
+    }
+    startFailed_ = nullptr;
+    // gtkmm lets the main loop end once every window is hidden; ours lives on hidden until
+    // "quit", so the application is held until then.
+    application_->hold();
+    holdingApplication_ = true;
+    // The root is built: show the window with its first frame, never an empty one.
+    present();
+    lifecycle_.shown();
+}
+
+void EngineWindow::releaseEngine() {
+    if (appShutdown_) std::exchange(appShutdown_, nullptr)();
+    while (auto* child = viewContainer_.get_first_child()) viewContainer_.remove(*child);
+    channels_.reset();
+    link_.reset();
+}
+
+bool EngineWindow::onCloseRequest() {
+    if (lifecycle_.closeRequested() == WindowLifecycle::CloseAction::hide) {
+        set_visible(false);
+    } else {
+        destroyHostWindow();
+    }
+    return true;  // never let GTK destroy the window behind our back
+}
+
+void EngineWindow::destroyHostWindow() {
+    lifecycle_.destroyed();
+    releaseEngine();
+    set_visible(false);
+    // Without the window and the hold the main loop ends with exit code 0.
+    if (get_application()) application_->remove_window(*this);
+    if (std::exchange(holdingApplication_, false)) application_->release();
+}
+
+void EngineWindow::showWindow() {
+    // A click on the tray icon hands over the token that lets the window come forward.
+    presentWindow(tray_ ? tray_->takeActivationToken().value_or("") : "");
+}
+
+bool EngineWindow::activateForLaunch(const std::string& activationToken) {
+    switch (lifecycle_.state()) {
+        case WindowLifecycle::State::destroyed: return false;
+        case WindowLifecycle::State::createdHidden:
+            // Still starting: the first present carries the token.
+            if (!activationToken.empty()) set_startup_id(activationToken);
+            return true;
+        case WindowLifecycle::State::shown:
+        case WindowLifecycle::State::hidden: presentWindow(activationToken); return true;
+    }
+    return false;
+}
+
+void EngineWindow::presentWindow(const std::string& activationToken) {
+    // gtkmm detaches a hidden window from the application; application actions and
+    // shortcuts need it back.
+    if (!get_application()) set_application(application_);
+    // The launcher's token lets the window manager raise us instead of only flagging us.
+    if (!activationToken.empty()) set_startup_id(activationToken);
+    present();  // also restores a minimised window
+    lifecycle_.shown();
+}
+
+void EngineWindow::hideWindow() {
+    set_visible(false);
+    lifecycle_.hidden();
+}
+
+void EngineWindow::startDrag() {
+    auto surface = get_surface();
+    // A secondary press on the caption band opens the application's menu, not a move.
+    if (!surface || !lastPress_ || lastPress_->button != GDK_BUTTON_PRIMARY || !GDK_IS_TOPLEVEL(surface->gobj())) return;
+    double offsetX = 0, offsetY = 0;
+    gtk_native_get_surface_transform(GTK_NATIVE(gobj()), &offsetX, &offsetY);
+    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface->gobj()), lastPress_->device, lastPress_->button,
+                            lastPress_->x + offsetX, lastPress_->y + offsetY, lastPress_->time);
+}
+
+void EngineWindow::minimizeWindow() { minimize(); }
+
+void EngineWindow::maximizeRestore() {
+    if (is_maximized()) {
+        unmaximize();
+    } else {
+        maximize();
+    }
+}
+
+void EngineWindow::requestClose() {
+    // Handled later, like a close from the desktop.
+    Glib::signal_idle().connect_once([this] {
+        if (lifecycle_.state() != WindowLifecycle::State::destroyed) close();
+    });
+}
+
+bool EngineWindow::isWindowMaximized() const { return is_maximized(); }
+
+void EngineWindow::quit() {
+    lifecycle_.quit();
+    destroyHostWindow();
+}
+
+void EngineWindow::applyTitleBarTheme(const TitleBarTheme& theme) { titleBarStyle_.apply(theme); }
+
+std::string EngineWindow::taskbarThemeMode() const { return systemTheme_->mode(); }
+
+void EngineWindow::updateTaskbarBadge(std::int64_t count) {
+    badgeOverlay_ = renderBadgeIcon(count);
+    publishLauncherCount(desktopEntryId, count);
+    if (tray_) tray_->setOverlay(trayOverlayImage(badgeOverlay_));
+}
+
+void EngineWindow::attachTray(plugins::tray::HostTrayIcon& tray) {
+    tray_ = &tray;
+    tray_->setOverlay(trayOverlayImage(badgeOverlay_));
+}
+
+}  // namespace zephra::host
