@@ -56,9 +56,9 @@ EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, st
 
 EngineWindow::~EngineWindow() { releaseEngine(); }
 
-void EngineWindow::start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities,
-                         std::function<void()> failed) {
+void EngineWindow::start(const std::string& appLibraryPath, plugins::PlatformFacilities facilities, std::function<void()> failed) {
     startFailed_ = std::move(failed);
+    facilities_ = facilities;
     chooseWindowRenderer();
     Gtk::Widget::realize();
     // "solid-csd" where the display cannot draw client-side shadows.
@@ -77,7 +77,7 @@ void EngineWindow::start(const std::string& appLibraryPath, std::vector<Platform
     EngineContext context;
     context.viewContainer = GTK_WIDGET(viewContainer_.gobj());
     context.messenger = &link_->appEnd();
-    context.facilities = std::move(facilities);
+    context.facilities = &facilities_;
     context.arguments = arguments_;
     context.rootReady = [this](bool built) { rootReady(built); };
 

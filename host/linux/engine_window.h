@@ -17,6 +17,7 @@
 #include "host/linux/system_theme_portal.h"
 #include "host/linux/title_bar_style.h"
 #include "host/core/window_lifecycle.h"
+#include "plugins/platform_facilities.h"
 #include "plugins/tray/tray_icon.h"
 
 namespace zephra::host {
@@ -26,11 +27,9 @@ public:
     EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments);
     ~EngineWindow() override;
 
-    // Loads and starts the application with the platform facilities (registration order
-    // deep links, updater, web view, tray, URL launcher; null while one does not exist).
-    // The window shows once the application reports its root. `failed` runs, after a line
+    // Loads and starts the application with the platform facilities. The window shows once the application reports its root. `failed` runs, after a line
     // on stderr, when the library cannot be started or builds no root, now or later.
-    void start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities, std::function<void()> failed);
+    void start(const std::string& appLibraryPath, plugins::PlatformFacilities facilities, std::function<void()> failed);
 
     // The tray icon shows the unread badge as its overlay from now on.
     void attachTray(plugins::tray::HostTrayIcon& tray);
@@ -77,6 +76,7 @@ private:
     Glib::RefPtr<Gtk::Application> application_;
     bool holdingApplication_ = false;
     std::vector<std::string> arguments_;
+    plugins::PlatformFacilities facilities_;  // the application holds their address
     Gtk::Box viewContainer_;
     WindowLifecycle lifecycle_;
     bool customFrameActive_ = false;

@@ -200,6 +200,5 @@ public:
     virtual std::optional<std::string> originOf(const std::string& url) const = 0;
 };
 
-inline constexpr const char* facilityName = "web_view";
 
 }  // namespace zephra::plugins::web_view
