@@ -78,7 +78,9 @@ public:
         return ChildProcess::pumpUntil([&] { return findWindow(title) == nullptr; });
     }
     bool requestClose(const std::string& title) override { return command("[title=\"^" + title + "$\"] kill"); }
-    bool focusElsewhere() override { return command("workspace elsewhere"); }
+    // A new empty workspace each time: going to the one the window may have opened on would
+    // leave it focused.
+    bool focusElsewhere() override { return command("workspace elsewhere-" + std::to_string(++elsewhere_)); }
     bool isFocused(const std::string& title) override {
         const auto* window = findWindow(title);
         return window && window->value("focused", false);
@@ -89,8 +91,11 @@ public:
     std::optional<Area> tiledArea(const std::string& title) override {
         const auto* window = findWindow(title);
         if (!window || !window->contains("rect")) return std::nullopt;
+        // The container's place on screen, and the window's own inside it (past sway's border).
         const auto& rect = (*window)["rect"];
-        return Area{rect.value("x", 0), rect.value("y", 0), rect.value("width", 0), rect.value("height", 0)};
+        const auto& inside = (*window)["window_rect"];
+        return Area{rect.value("x", 0) + inside.value("x", 0), rect.value("y", 0) + inside.value("y", 0), inside.value("width", 0),
+                    inside.value("height", 0)};
     }
     std::optional<std::uint32_t> screenPixel(int x, int y) override {
         // One pixel as binary PPM: "P6\n1 1\n255\n" and three bytes.
@@ -159,6 +164,7 @@ private:
         return found;
     }
     nlohmann::json tree_;
+    int elsewhere_ = 0;
 };
 
 }  // namespace
