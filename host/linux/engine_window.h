@@ -70,6 +70,7 @@ private:
     void rootReady(bool built);
     bool onCloseRequest();
     void presentWindow(const std::string& activationToken);
+    void followPlacement();
     void destroyHostWindow();
     void releaseEngine();
 
@@ -80,6 +81,7 @@ private:
     Gtk::Box viewContainer_;
     WindowLifecycle lifecycle_;
     bool customFrameActive_ = false;
+    bool fillsItsPlace_ = false;  // maximised, or tiled on every edge
     TitleBarStyle titleBarStyle_;
     std::unique_ptr<channel::MessengerLink> link_;
     std::unique_ptr<HostChannels> channels_;
@@ -88,6 +90,7 @@ private:
     std::function<void()> startFailed_;
     bool rootSettled_ = false;
     std::optional<PointerPress> lastPress_;
+    std::string firstShowToken_;  // a launch's token that came before the first show
     Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
     plugins::tray::HostTrayIcon* tray_ = nullptr;
 };
