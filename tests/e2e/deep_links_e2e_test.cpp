@@ -45,7 +45,7 @@ TEST_F(DeepLinksTest, ALaterLaunchsLinkOpensInTheRunningWindowAndBringsItForward
 
     const std::string link = "zephra://acme/payments/specs/7";
     ChildProcess second({ZEPHRA_BINARY, link}, clientEnvironment());
-    EXPECT_EQ(second.waitForExit(), 0) << second.stderrText();
+    EXPECT_TRUE(endsCleanly(second));
     EXPECT_TRUE(awaitLog("[deeplink] stream event: " + link + "\n"));
     EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/acme/payments/specs/7\n"));
     EXPECT_TRUE(x.awaitViewable("Zephra AI")) << "the window stayed hidden";
@@ -63,7 +63,7 @@ TEST_F(DeepLinksTest, ALaterLaunchsLinksStayOnTheServer) {
     std::vector<std::string> arguments = {ZEPHRA_BINARY};
     arguments.insert(arguments.end(), links.begin(), links.end());
     ChildProcess second(arguments, clientEnvironment());
-    EXPECT_EQ(second.waitForExit(), 0) << second.stderrText();
+    EXPECT_TRUE(endsCleanly(second));
     std::string url;
     for (const auto& link : links) {
         const std::string resolved = "[deeplink] resolve(" + link + ", base=" + base() + ") => ";
