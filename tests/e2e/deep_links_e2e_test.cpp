@@ -18,6 +18,11 @@ TEST_F(DeepLinksTest, ALinkGivenAtStartOpensInTheFirstTab) {
     EXPECT_TRUE(awaitLog("[deeplink] getInitialLink => " + link + "\n"));
     EXPECT_TRUE(awaitLog("[deeplink] resolve(" + link + ", base=" + base() + "/) => " + target + "\n"));
     EXPECT_TRUE(awaitLog("[wv] loadStop: " + target + "\n"));
+    // A later launch's link goes down the same way after anything left of the first launch's:
+    // once it has loaded, a second link of the first launch would have shown.
+    ChildProcess later({ZEPHRA_BINARY, "zephra://acme/payments/specs/44"}, clientEnvironment());
+    EXPECT_TRUE(endsCleanly(later));
+    EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/acme/payments/specs/44\n"));
     EXPECT_FALSE(logHas("specs/43")) << "only the first link of a launch counts";
 }
 
