@@ -245,6 +245,10 @@ TEST_F(TrayBusTest, NothingIsOnTheBusBeforeTheFirstIcon) {
     EXPECT_FALSE(tray->registered());
     ASSERT_EQ(setIcon(lightIcon), std::nullopt);
     ASSERT_TRUE(watcher.waitForItems(1));
+    ASSERT_TRUE(pumpUntil([&] { return tray->registered(); }));
+    // One registration in all: none was made for the menu alone, however late it came.
+    EXPECT_EQ(watcher.registrations(), 1);
+    EXPECT_EQ(registeredChanges, std::vector<bool>{true});
     FakeTrayHost late(watcher.items().at(0));
     const auto layout = late.menuLayout();
     ASSERT_TRUE(layout);
@@ -266,10 +270,13 @@ TEST_F(TrayBusTest, ClicksOnTheIconReachTheListener) {
         ASSERT_TRUE(waitForEvents(1)) << click.method;
         EXPECT_EQ(events[0].kind, click.kind) << click.method;
     }
+    // Scrolling means nothing: judged after a click sent behind it has arrived.
     events.clear();
     EXPECT_TRUE(host->callItem("Scroll", g_variant_new("(is)", 120, "vertical")));
-    pumpPending();
-    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(host->activate());
+    ASSERT_TRUE(waitForEvents(1));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, TrayEvent::Kind::leftButtonDown);
 
     bool popped = false;
     tray->popUpContextMenu([&](std::optional<std::string> error) { popped = !error; });
@@ -347,8 +354,11 @@ TEST_F(TrayBusTest, ClickedMenuItemsReachTheListenerWithTheirIds) {
     EXPECT_FALSE(host->clickedGroup({999999}));
     EXPECT_TRUE(host->callMenu("Event", g_variant_new("(isvu)", ids[0], "hovered", g_variant_new_int32(0), 0u)));
     EXPECT_TRUE(host->callMenu("AboutToShow", g_variant_new("(i)", 0)));
-    pumpPending();
-    EXPECT_TRUE(events.empty());
+    // Judged once a real click sent after them has arrived.
+    ASSERT_TRUE(host->clicked(ids[0]));
+    ASSERT_TRUE(waitForEvents(1));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].menuItemId, ids[0]);
 }
 
 // The bus daemon names the user of every caller; a menu that belongs to another user (here:
@@ -363,8 +373,11 @@ TEST_F(TrayBusTest, MenuClicksFromAnotherUserAreRefused) {
     EXPECT_NE(host->lastError().find("AccessDenied"), std::string::npos) << host->lastError();
     // Reading the menu stays open to the tray host, whoever it runs as.
     EXPECT_TRUE(host->menuLayout());
-    pumpPending();
-    EXPECT_TRUE(events.empty());
+    // Judged once a click on the icon, which any caller may send, has arrived after them.
+    ASSERT_TRUE(host->activate());
+    ASSERT_TRUE(waitForEvents(1));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, TrayEvent::Kind::leftButtonDown);
 }
 
 TEST_F(TrayBusTest, OverlayAppearsAndClears) {

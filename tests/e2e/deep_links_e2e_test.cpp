@@ -18,6 +18,11 @@ TEST_F(DeepLinksTest, ALinkGivenAtStartOpensInTheFirstTab) {
     EXPECT_TRUE(awaitLog("[deeplink] getInitialLink => " + link + "\n"));
     EXPECT_TRUE(awaitLog("[deeplink] resolve(" + link + ", base=" + base() + "/) => " + target + "\n"));
     EXPECT_TRUE(awaitLog("[wv] loadStop: " + target + "\n"));
+    // A later launch's link goes down the same way after anything left of the first launch's:
+    // once it has loaded, a second link of the first launch would have shown.
+    ChildProcess later({ZEPHRA_BINARY, "zephra://acme/payments/specs/44"}, clientEnvironment());
+    EXPECT_TRUE(endsCleanly(later));
+    EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/acme/payments/specs/44\n"));
     EXPECT_FALSE(logHas("specs/43")) << "only the first link of a launch counts";
 }
 
@@ -44,7 +49,7 @@ TEST_F(DeepLinksTest, ALaterLaunchsLinkOpensInTheRunningWindowAndBringsItForward
 
     const std::string link = "zephra://acme/payments/specs/7";
     ChildProcess second({ZEPHRA_BINARY, link}, clientEnvironment());
-    EXPECT_EQ(second.waitForExit(), 0) << second.stderrText();
+    EXPECT_TRUE(endsCleanly(second));
     EXPECT_TRUE(awaitLog("[deeplink] stream event: " + link + "\n"));
     EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/acme/payments/specs/7\n"));
     EXPECT_TRUE(desktop->awaitShown("Zephra AI")) << "the window stayed hidden";
@@ -62,7 +67,7 @@ TEST_F(DeepLinksTest, ALaterLaunchsLinksStayOnTheServer) {
     std::vector<std::string> arguments = {ZEPHRA_BINARY};
     arguments.insert(arguments.end(), links.begin(), links.end());
     ChildProcess second(arguments, clientEnvironment());
-    EXPECT_EQ(second.waitForExit(), 0) << second.stderrText();
+    EXPECT_TRUE(endsCleanly(second));
     std::string url;
     for (const auto& link : links) {
         const std::string resolved = "[deeplink] resolve(" + link + ", base=" + base() + ") => ";

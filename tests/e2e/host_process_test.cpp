@@ -6,6 +6,7 @@
 
 #include "tests/e2e/fake_instance_owner.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_exit.h"
 #include "tests/support/fake_settings_portal.h"
 #include "tests/support/fake_status_notifier_watcher.h"
 #include "tests/support/x11_windows.h"
@@ -35,6 +36,17 @@ struct HostProcessTest : ::testing::Test {
         start();
         if (!host || !awaitStderr(*host, "[tray] the icon is in the desktop's tray")) return std::nullopt;
         return x.awaitViewable("Zephra AI");
+    }
+
+    // Every test ends the host as the application would, and judges how it ended.
+    void TearDown() override {
+        if (host) {
+            EXPECT_TRUE(endsCleanly(*host, quitting(*host)));
+        }
+    }
+
+    static std::function<void()> quitting(ChildProcess& process) {
+        return [&process] { process.writeLine("call zephra/window quit"); };
     }
 
     void start(std::vector<std::string> args = {}) {
@@ -96,7 +108,7 @@ TEST_F(HostProcessTest, CloseHidesShowRestoresQuitEndsWithExitCodeZero) {
 
     host->writeLine("call zephra/window quit");
     EXPECT_TRUE(host->waitForPrefix("shutdown"));
-    EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
+    EXPECT_TRUE(endsCleanly(*host));
 }
 
 TEST_F(HostProcessTest, WithoutATrayClosingEndsTheProgram) {
@@ -107,7 +119,7 @@ TEST_F(HostProcessTest, WithoutATrayClosingEndsTheProgram) {
     ASSERT_TRUE(window);
     x.requestClose(*window);
     EXPECT_TRUE(host->waitForPrefix("shutdown"));
-    EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
+    EXPECT_TRUE(endsCleanly(*host));
 }
 
 // Xvfb's GL is Mesa's software rasterizer, where the window draws without GL unless the
@@ -125,22 +137,21 @@ TEST_F(HostProcessTest, TheWindowDrawsWithCairoOnSoftwareGlUnlessTheUserNamesARe
         ASSERT_TRUE(host->waitForPrefix("ready")) << host->stderrText();
         host->writeLine("renderer");
         EXPECT_EQ(host->waitForPrefix("renderer "), "renderer " + c.renderer) << host->stderrText();
-        host->writeLine("call zephra/window quit");
-        EXPECT_EQ(host->waitForExit(), 0) << host->stderrText();
+        EXPECT_TRUE(endsCleanly(*host, quitting(*host)));
     }
 }
 
 TEST_F(HostProcessTest, MissingApplicationLibraryExitsWithOneAndSaysWhich) {
     fs::remove(install + "/data/libzephra-app.so");
     ChildProcess broken({install + "/zephra-ai"}, profile.environment());
-    EXPECT_EQ(broken.waitForExit(), 1);
+    EXPECT_TRUE(endsCleanly(broken, {}, 1));
     EXPECT_NE(broken.stderrText().find("data/libzephra-app.so"), std::string::npos) << broken.stderrText();
 }
 
 TEST_F(HostProcessTest, AnApplicationWhoseRootThrowsIsAFailedStartWithExitCodeOne) {
     fs::copy_file(ZEPHRA_THROWING_APP, install + "/data/libzephra-app.so", fs::copy_options::overwrite_existing);
     ChildProcess failing({install + "/zephra-ai"}, profile.environment());
-    EXPECT_EQ(failing.waitForExit(), 1);
+    EXPECT_TRUE(endsCleanly(failing, {}, 1));
     EXPECT_NE(failing.stderrText().find("Failed to create view controller."), std::string::npos) << failing.stderrText();
 }
 
@@ -211,7 +222,7 @@ TEST_F(HostProcessTest, SecondLaunchHandsItsArgumentsToTheRunningOneAndBringsIts
     ASSERT_TRUE(x.awaitHidden("Zephra AI"));
 
     auto second = launch({"zephra://open?x=1", "two words"}, {{"DESKTOP_STARTUP_ID", "launcher-7_TIME4242"}});
-    EXPECT_EQ(second->waitForExit(), 0) << second->stderrText();
+    EXPECT_TRUE(endsCleanly(*second));
     EXPECT_FALSE(second->waitForLine([](const std::string& l) { return l.rfind("args ", 0) == 0; }, std::chrono::milliseconds(0)))
         << "the second launch loaded the application";
     EXPECT_EQ(second->stderrText(), "");
@@ -231,10 +242,11 @@ TEST_F(HostProcessTest, TwoLaunchesAtOnceLeaveOneInstanceWithTheOthersArguments)
     auto& ended = a->running() ? *b : *a;
     auto& running = a->running() ? *a : *b;
     const std::string endedArgument = &ended == a.get() ? "from-a" : "from-b";
-    EXPECT_EQ(ended.waitForExit(), 0) << ended.stderrText();
+    EXPECT_TRUE(endsCleanly(ended));
     EXPECT_TRUE(awaitStderr(running, "[instance] arguments from another launch: ['" + endedArgument + "']\n")) << running.stderrText();
     EXPECT_TRUE(running.running());
     EXPECT_FALSE(stderrHas(running, "starting on its own")) << running.stderrText();
+    EXPECT_TRUE(endsCleanly(running, quitting(running)));
 }
 
 TEST_F(HostProcessTest, LaunchStartsOnItsOwnWhenTheNameIsHeldByAnInstanceThatNeverAnswers) {
@@ -248,14 +260,14 @@ TEST_F(HostProcessTest, LaunchStartsOnItsOwnWhenTheNameIsHeldByAnInstanceThatNev
     EXPECT_EQ(hung.lastArguments(), std::vector<std::string>{"zephra://open?x=2"});
     EXPECT_TRUE(stderrHas(*own, "[instance] the running instance did not answer within 5 s; starting on its own\n"))
         << own->stderrText();
+    EXPECT_TRUE(endsCleanly(*own, quitting(*own)));
 }
 
 TEST_F(HostProcessTest, WithoutASessionBusTheProgramStartsAndSaysWhy) {
     auto alone = launch({}, {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + profile.root() + "/no-bus"}});
     ASSERT_TRUE(alone->waitForPrefix("ready")) << alone->stderrText();
     EXPECT_TRUE(stderrHas(*alone, "[instance] no session bus (")) << alone->stderrText();
-    alone->writeLine("call zephra/window quit");
-    EXPECT_EQ(alone->waitForExit(), 0) << alone->stderrText();
+    EXPECT_TRUE(endsCleanly(*alone, quitting(*alone)));
 }
 
 }  // namespace

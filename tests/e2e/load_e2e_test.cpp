@@ -1,6 +1,7 @@
 // Many calls at once from many tabs: every call gets exactly one answer that matches it,
 // the launcher entry ends at the exact sum, and a burst of notifications reaches the
-// notification server in order with ids of their own. bench/load_soak runs the long forms.
+// notification server in order, each new, and a click on any of them finds its own.
+// bench/load_soak runs the long forms.
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -69,7 +70,7 @@ TEST_F(LoadTest, BadgeCallsFromManyTabsAddUpExactly) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
-TEST_F(LoadTest, NotificationBurstArrivesInOrderWithUniqueIds) {
+TEST_F(LoadTest, NotificationBurstArrivesInOrderAndAClickFindsItsOwn) {
     const int calls = sized("ZEPHRA_LOAD_BURST", 200);
     FakeNotificationServer daemon;
     ASSERT_TRUE(daemon.owned());
@@ -80,21 +81,31 @@ TEST_F(LoadTest, NotificationBurstArrivesInOrderWithUniqueIds) {
     EXPECT_EQ(reports[0].value("ok", 0), calls) << reports[0].dump();
     ASSERT_TRUE(ChildProcess::pumpUntil([&] { return static_cast<int>(daemon.notifications().size()) >= calls; }))
         << daemon.notifications().size();
-    std::set<std::uint32_t> ids;
     for (int i = 0; i < calls; ++i) {
         const auto& shown = daemon.notifications()[i];
         EXPECT_EQ(shown.summary, "n" + std::to_string(i + 1));
-        ids.insert(shown.id);
+        EXPECT_EQ(shown.replacesId, 0u) << "n" << i + 1 << " replaced an earlier notification";
     }
-    EXPECT_EQ(static_cast<int>(ids.size()), calls);
     EXPECT_EQ(static_cast<int>(daemon.notifications().size()), calls) << "a notification was shown twice";
-    std::printf("load: notifications=%d in_order_unique_ids=%zu\n", calls, ids.size());
+
+    // A click on one from the middle opens that one's target, not a neighbour's.
+    const int middle = calls / 2;
+    const std::string target = base() + "/specs?notification=" + std::to_string(middle);
+    const std::size_t logBefore = client->stderrText().size();
+    daemon.invokeAction(daemon.notifications()[middle - 1].id, "default");
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + target + "\n"));
+    const std::string after = client->stderrText().substr(logBefore);
+    const auto nextStart = after.find("[wv] loadStart: ");
+    ASSERT_NE(nextStart, std::string::npos);
+    EXPECT_EQ(after.substr(nextStart, after.find('\n', nextStart) - nextStart), "[wv] loadStart: " + target) << after;
+    std::printf("load: notifications=%d in_order_new=%s\n", calls, HasFailure() ? "no" : "yes");
 }
 
-// Several tabs calling at the same time, batch after batch: nothing lost, nothing twice.
+// Several tabs calling at the same time, batch after batch: nothing lost, nothing twice, and
+// each answer echoes the number only its own call sent.
 TEST_F(LoadTest, ConcurrentTabsGetOneAnswerPerCall) {
     const int tabs = sized("ZEPHRA_LOAD_CONCURRENT_TABS", 3), seconds = sized("ZEPHRA_LOAD_SECONDS", 0);
-    seedBaseUrl(baseVia(server, "/load?handler=setMcpStatus&calls=200&seconds=" + std::to_string(seconds)));
+    seedBaseUrl(baseVia(server, "/load?handler=setBadge&nonces=1&calls=200&seconds=" + std::to_string(seconds)));
     startClient();
     const auto reports = runInTabs(tabs, std::chrono::seconds(seconds));
     ASSERT_EQ(static_cast<int>(reports.size()), tabs);

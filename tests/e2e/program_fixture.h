@@ -23,6 +23,7 @@
 #include "devserver/via_url.h"
 #include "tests/support/child_process.h"
 #include "tests/support/desktop_windows.h"
+#include "tests/support/program_exit.h"
 
 namespace zephra::testing {
 
@@ -36,6 +37,10 @@ inline int countOf(const std::string& text, const std::string& part) {
 }
 using devserver::DevServer;
 using Json = nlohmann::ordered_json;
+
+// The client's GApplication on the session bus.
+inline constexpr const char* applicationId = "ai.zephra.ZephraAI";
+inline constexpr const char* applicationObjectPath = "/ai/zephra/ZephraAI";
 
 // A base URL on `server` whose home page goes on to `target` (a path or an absolute URL).
 inline std::string baseVia(const DevServer& server, const std::string& target) {
@@ -66,10 +71,9 @@ struct ProgramTest : ::testing::Test {
     std::unique_ptr<ChildProcess> client;
 
     void SetUp() override { server.start(0); }
-    void TearDown() override {
-        if (HasFailure() && client) std::cerr << "client stderr:\n" << client->stderrText() << "\n";
-        stopClient();
-    }
+    // Every test ends the client as a user would and judges how it ended (exit code,
+    // sanitizer reports, criticals); quitting also lets LeakSanitizer run in it.
+    void TearDown() override { stopClient(); }
 
     std::string base() const { return server.baseUrl(); }
 
@@ -93,9 +97,19 @@ struct ProgramTest : ::testing::Test {
         return env;
     }
 
-    // It hides on close; the end of a test kills it.
     void stopClient() {
+        if (!client) return;
+        EXPECT_TRUE(endsCleanly(*client, [this] { quitClient(); }));
+        if (HasFailure()) std::cerr << "client stderr:\n" << client->stderrText() << "\n";
         client.reset();
+    }
+
+    // The application's "quit" action, reached over the session bus the way a desktop's
+    // menu reaches it: it works whether the window is shown, hidden or under a dialog.
+    void quitClient() {
+        if (!activateApplicationAction(client->pid(), applicationId, applicationObjectPath, "quit")) {
+            ADD_FAILURE() << "the client's quit action could not be activated";
+        }
     }
 
     bool logHas(const std::string& text) { return client->stderrText().find(text) != std::string::npos; }

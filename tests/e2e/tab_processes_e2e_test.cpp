@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <set>
 
 #include "tests/e2e/program_fixture.h"
 #include "tests/support/fake_memory_monitor.h"
@@ -33,19 +34,32 @@ struct TabProcessesTest : ProgramTest {
         ChildProcess::pumpUntil([&] { return (seen = webProcessesUnder(client->pid()).size()) == expected; });
         return seen;
     }
+    // Waits for the web processes to be exactly `expected` (a spare one may still be
+    // ending): judged by process id, so a new process in place of one that ended cannot pass.
+    ::testing::AssertionResult awaitWebProcessIds(const std::set<pid_t>& expected) {
+        std::set<pid_t> seen;
+        if (ChildProcess::pumpUntil([&] { return (seen = webProcessesUnder(client->pid())) == expected; })) {
+            return ::testing::AssertionSuccess();
+        }
+        auto failure = ::testing::AssertionFailure() << "web processes:";
+        for (pid_t pid : seen) failure << " " << pid << (expected.count(pid) ? "" : " (new)");
+        return failure;
+    }
 };
 
 TEST_F(TabProcessesTest, TabsOfTheServerShareOneWebProcess) {
     seedBaseUrl(base());
     startClient();
     ASSERT_TRUE(awaitLoadStops(base() + "/specs", 1));
+    ASSERT_EQ(awaitWebProcesses(1), 1u);
+    const auto first = webProcessesUnder(client->pid());
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
     window.pressKeys({XK_Control_L}, XK_t);
     ASSERT_TRUE(awaitLoadStops(base() + "/specs", 2));
     window.pressKeys({XK_Control_L}, XK_t);
     ASSERT_TRUE(awaitLoadStops(base() + "/specs", 3));
-    EXPECT_EQ(awaitWebProcesses(1), 1u);
+    EXPECT_TRUE(awaitWebProcessIds(first)) << "the first tab's process is not the only one";
 }
 
 // The server's playground opens a page of a second server (another port, so another
@@ -58,11 +72,13 @@ TEST_F(TabProcessesTest, APageOfAnotherOriginGetsItsOwnProcess) {
     startClient();
     ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/playground?open="));
     ASSERT_EQ(awaitWebProcesses(1), 1u);
+    const pid_t serverProcess = *webProcessesUnder(client->pid()).begin();
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
     window.click(window.size().width / 2, window.size().height / 2);
     ASSERT_TRUE(awaitLoadStops(foreign, 1));
     EXPECT_EQ(awaitWebProcesses(2), 2u);
+    EXPECT_EQ(webProcessesUnder(client->pid()).count(serverProcess), 1u) << "the server's tab changed process";
 }
 
 // Tabs of the server share their process, so killing it takes exactly those tabs down; the
@@ -82,12 +98,13 @@ TEST_F(TabProcessesTest, KillingTheSharedProcessCrashesExactlyItsTabsAndReloadBr
     const int middleX = window.size().width / 2, middleY = window.size().height / 2;
     window.click(middleX, middleY);  // tab-1: the other origin's page
     ASSERT_TRUE(awaitLoadStops(foreign, 1));
+    ASSERT_EQ(awaitWebProcesses(2), 2u);
+    auto processes = webProcessesUnder(client->pid());
+    ASSERT_EQ(processes.erase(shared), 1u) << "the server's tab changed process";
+    const pid_t foreignProcess = *processes.begin();
     window.pressKeys({XK_Control_L}, XK_t);  // tab-2: the server's home again
     ASSERT_TRUE(awaitLoadStops(home, 2));
-    ASSERT_EQ(awaitWebProcesses(2), 2u) << "the second tab of the server did not join its process";
-    auto processes = webProcessesUnder(client->pid());
-    processes.erase(shared);
-    const pid_t foreignProcess = *processes.begin();
+    ASSERT_TRUE(awaitWebProcessIds({shared, foreignProcess})) << "the second tab of the server did not join its process";
 
     ::kill(shared, SIGKILL);
     const std::string crashed = "[wv] the web process of ";
@@ -144,10 +161,17 @@ TEST_F(MemoryPressureTest, TheLongestUnusedBackgroundTabGivesItsPageBackAndComes
     monitor.warn(50);
     // tab-0 was shown first and tab-2 is in front.
     ASSERT_TRUE(awaitLog("[wv] unloaded tab-0 to free memory"));
-    EXPECT_FALSE(logHas("[wv] unloaded tab-1")) << "a low warning takes back one tab only";
+    // A second warning takes tab-1, the last background tab. Judged once that is done, a
+    // first warning that took tab-1 too shows as its line before the second warning.
+    const std::size_t beforeSecond = client->stderrText().size();
+    monitor.warn(50);
+    ASSERT_TRUE(awaitLog("[wv] unloaded tab-1 to free memory"));
+    EXPECT_GE(client->stderrText().find("[wv] unloaded tab-1"), beforeSecond) << "a low warning takes back one tab only";
+    EXPECT_EQ(countOf(client->stderrText(), "[wv] unloaded tab-1"), 1);
     EXPECT_EQ(countOf(client->stderrText(), "[wv] loadStop: " + kept + "\n"), 3) << "nothing loads until the tab is shown";
 
-    // Closing the two others brings tab-0 to the front; the strip shows each close.
+    // Closing tab-2 brings tab-1 to the front and closing that one tab-0; each loads its
+    // address again when shown. The strip shows each close.
     const auto strip = [&] {
         std::vector<std::optional<std::uint32_t>> row;
         for (int x = 0; x < window.size().width; x += 8) row.push_back(window.pixelAt(x, stripMiddle));
@@ -156,8 +180,9 @@ TEST_F(MemoryPressureTest, TheLongestUnusedBackgroundTabGivesItsPageBackAndComes
     const auto threeTabs = strip();
     window.pressKeys({XK_Control_L}, XK_w);
     ASSERT_TRUE(ChildProcess::pumpUntil([&] { return strip() != threeTabs; })) << "Ctrl+W closed no tab";
+    ASSERT_TRUE(awaitLoadStops(kept, 4)) << "tab-1 did not load its address again";
     window.pressKeys({XK_Control_L}, XK_w);
-    EXPECT_TRUE(awaitLoadStops(kept, 4)) << "the unloaded tab did not load its address again";
+    EXPECT_TRUE(awaitLoadStops(kept, 5)) << "tab-0 did not load its address again";
 }
 
 }  // namespace

@@ -79,16 +79,7 @@ struct UpdatesTest : ProgramTest {
 
     // What a desktop's global menu does for "Check for Updates…".
     void activateCheckForUpdates() {
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        ASSERT_TRUE(bus);
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(
-            bus, "ai.zephra.ZephraAI", "/ai/zephra/ZephraAI", "org.gtk.Actions", "Activate",
-            g_variant_new("(sava{sv})", "check-for-updates", nullptr, nullptr), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-        EXPECT_TRUE(reply) << (error ? error->message : "");
-        if (reply) g_variant_unref(reply);
-        if (error) g_error_free(error);
-        g_object_unref(bus);
+        EXPECT_TRUE(activateApplicationAction(client->pid(), applicationId, applicationObjectPath, "check-for-updates"));
     }
 
     // Started with a check that is not due, so only the menu checks.

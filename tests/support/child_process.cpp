@@ -1,6 +1,7 @@
 #include "tests/support/child_process.h"
 
 #include "tests/support/gtk_pump.h"
+#include "tests/support/program_exit.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -17,7 +18,7 @@ extern char** environ;
 
 namespace zephra::testing {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extraEnv) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extraEnv) : argv0_(argv.at(0)) {
     signal(SIGPIPE, SIG_IGN);  // a child that died must fail the test, not kill it
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
@@ -48,6 +49,9 @@ ChildProcess::~ChildProcess() {
     if (running()) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
+        ADD_FAILURE() << argv0_ << " still ran at the end of the test and was killed; end it the way a user would";
+    } else if (!judged_) {
+        for (const auto& line : faultLines(stderrText())) ADD_FAILURE() << argv0_ << ": " << line;
     }
     for (int fd : {stdin_, stdout_, stderr_}) {
         if (fd >= 0) close(fd);

@@ -18,7 +18,9 @@ inline constexpr std::chrono::seconds patience{30};
 class ChildProcess {
 public:
     ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extraEnv);
-    ~ChildProcess();  // kills the child if it still runs
+    // A child that still runs is killed, and one whose ending nobody judged (endsCleanly in
+    // program_exit.h) has its stderr read for faults: either fails the test.
+    ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -36,16 +38,19 @@ public:
 
     const std::string& stderrText();
     pid_t pid() const { return pid_; }
+    void markJudged() { judged_ = true; }
 
 private:
     void drain();
 
+    std::string argv0_;
     pid_t pid_ = -1;
     int stdin_ = -1, stdout_ = -1, stderr_ = -1;
     std::string outBuffer_, errText_;
     std::vector<std::string> lines_;
     std::size_t nextLine_ = 0;
     std::optional<int> exitCode_;
+    bool judged_ = false;
 };
 
 // A throwaway HOME and XDG_* folders, removed afterwards.

@@ -54,24 +54,25 @@ TEST_F(HostWindowTest, CustomFrameIsActiveFromBuild22000AndTurnsTheCaptionIntoCl
 
 TEST_F(HostWindowTest, WindowStateChangedOnlyWithTheCustomFrameAndNeverForMinimising) {
     startHost();
+    // The host sends the event while the window changes size, on the channel's one queue:
+    // the answer to a question asked after the change comes after it, so it is the point
+    // at which a missing event is missing for good.
     events().clear();
     call("zephra/window", "maximizeRestore");
     ASSERT_TRUE(pumpUntil([this] { return IsZoomed(hwnd()) != FALSE; }));
     EXPECT_TRUE(call("zephra/window", "isMaximized").value.asBool());
-    pumpFor(200);
     const auto afterMaximize = events();
 
     events().clear();
     call("zephra/window", "maximizeRestore");
     ASSERT_TRUE(pumpUntil([this] { return !IsZoomed(hwnd()); }));
     EXPECT_FALSE(call("zephra/window", "isMaximized").value.asBool());
-    pumpFor(200);
     const auto afterRestore = events();
 
     events().clear();
     call("zephra/window", "minimize");
     ASSERT_TRUE(pumpUntil([this] { return IsIconic(hwnd()) != FALSE; }));
-    pumpFor(200);
+    EXPECT_FALSE(call("zephra/window", "isMaximized").value.asBool());
     const auto afterMinimize = events();
 
     if (customFrameExpected()) {
