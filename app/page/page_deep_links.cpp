@@ -1,6 +1,6 @@
 #include "app/page/page_deep_links.h"
 
-#include "app/deeplinks/deep_link_resolver.h"
+#include "app/deep_links/deep_link_resolver.h"
 #include "app/widgets/after_frame.h"
 #include "app/support/debug_log.h"
 #include "app/support/text.h"

@@ -1,7 +1,7 @@
 // libFuzzer entry over the deep-link resolver: a link opens a page of the server or
 // nothing, never a page of another origin, and the page's path is the link's segments:
 // each segment of the URL decodes back to the link's, in order, none lost or split.
-// fuzz-sources: app/deeplinks/deep_link_resolver.cpp
+// fuzz-sources: app/deep_links/deep_link_resolver.cpp
 // fuzz-packages: glib-2.0
 #include <glib.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/deeplinks/deep_link_resolver.h"
+#include "app/deep_links/deep_link_resolver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/deeplinks/deep_link_resolver.h"
+#include "app/deep_links/deep_link_resolver.h"
 
 #include <gtest/gtest.h>
 
