@@ -73,14 +73,14 @@ void Downloads::take(plugins::web_view::DownloadRequest& request) {
                                  [this](const std::string& path) { return taken(path); });
     item.name = item.path.substr(item.path.rfind('/') + 1);
     const int id = item.id;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     plugins::web_view::DownloadEvents events;
     events.onFileCreated = [this, alive, id] {
-        if (alive.expired()) return;
+        if (!alive.alive()) return;
         if (DownloadItem* running = find(id)) running->fileCreated = true;
     };
     events.onProgress = [this, alive, id](double fraction, std::uint64_t received) {
-        if (alive.expired()) return;
+        if (!alive.alive()) return;
         if (DownloadItem* running = find(id)) {
             running->fraction = fraction;
             running->receivedBytes = received;
@@ -88,10 +88,10 @@ void Downloads::take(plugins::web_view::DownloadRequest& request) {
         }
     };
     events.onFinished = [this, alive, id] {
-        if (!alive.expired()) finish(id);
+        if (alive.alive()) finish(id);
     };
     events.onFailed = [this, alive, id](const std::string&, bool) {
-        if (!alive.expired()) fail(id);
+        if (alive.alive()) fail(id);
     };
     item.download = request.accept(item.path + partialDownloadSuffix, std::move(events));
     if (!item.download) return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/lifetime_token.h"
 #include "app/downloads/move_into_place.h"
 #include "app/support/observable.h"
 #include "plugins/web_view/web_view.h"
@@ -62,7 +63,7 @@ private:
     std::vector<DownloadItem> running_;
     std::vector<KeptDownload> kept_;
     int lastId_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace zephra::app

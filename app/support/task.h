@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "common/lifetime_token.h"
+
 namespace zephra::app {
 
 template <typename T>
@@ -144,27 +146,7 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-// Tells a task whether its owner still exists. The owner keeps the token; a task keeps a
-// copy of `watch()` and checks `alive()` after every suspension.
-class LifetimeToken {
-public:
-    LifetimeToken() : alive_(std::make_shared<bool>(true)) {}
-    ~LifetimeToken() { *alive_ = false; }
-    LifetimeToken(const LifetimeToken&) = delete;
-    LifetimeToken& operator=(const LifetimeToken&) = delete;
-
-    class Watch {
-    public:
-        explicit Watch(std::shared_ptr<bool> alive) : alive_(std::move(alive)) {}
-        bool alive() const { return *alive_; }
-
-    private:
-        std::shared_ptr<bool> alive_;
-    };
-    Watch watch() const { return Watch(alive_); }
-
-private:
-    std::shared_ptr<bool> alive_;
-};
+// The owner's token that a task checks after every suspension (common/lifetime_token.h).
+using zephra::LifetimeToken;
 
 }  // namespace zephra::app

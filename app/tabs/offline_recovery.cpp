@@ -58,9 +58,9 @@ void OfflineRecovery::scheduleProbe(const std::string& tabId, Entry& entry) {
 void OfflineRecovery::probe(const std::string& tabId, std::uint64_t generation) {
     auto it = tabs_.find(tabId);
     if (it == tabs_.end() || it->second.generation != generation) return;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     probe_(it->second.url, [this, alive, tabId, generation](bool reachable) {
-        if (alive.expired()) return;
+        if (!alive.alive()) return;
         auto it = tabs_.find(tabId);
         if (it == tabs_.end() || it->second.generation != generation) return;
         Entry& entry = it->second;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/lifetime_token.h"
 #include "app/support/scheduler.h"
 
 namespace zephra::app {
@@ -51,7 +52,7 @@ private:
     Reload reload_;
     std::map<std::string, Entry> tabs_;
     std::uint64_t nextGeneration_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 // Connects to the URL's host and port (the scheme's default port when it names none),

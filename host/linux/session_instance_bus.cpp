@@ -185,12 +185,12 @@ void SessionInstanceBus::onMethodCall(GDBusConnection* bus, const gchar* sender,
     request.activationToken = token;
     // A launch carries links into the signed-in session and raises the window: only the
     // user's own programs may hand one over.
-    std::weak_ptr<bool> alive = instance->alive_;
+    auto alive = instance->lifetime_.watch();
     common::askCallerIsUser(bus, sender, instance->user_, [instance, alive, invocation, request](bool isUser) {
         if (!isUser) {
             g_dbus_method_invocation_return_dbus_error(invocation, common::notThisUsersCallerError,
                                                        "launches are taken from this user's programs only");
-        } else if (alive.expired()) {
+        } else if (!alive.alive()) {
             g_dbus_method_invocation_return_dbus_error(invocation, instanceQuittingError, "Zephra AI is quitting");
         } else {
             instance->answerLaunch(invocation, request);

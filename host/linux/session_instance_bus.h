@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/lifetime_token.h"
 #include "host/linux/instance_launch.h"
 
 namespace zephra::host {
@@ -37,7 +38,7 @@ private:
 
     LaunchHandler onLaunch_;
     uid_t user_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callers' checks in flight
+    LifetimeToken lifetime_;  // for the callers' checks in flight
     GDBusConnection* bus_ = nullptr;
     GDBusNodeInfo* introspection_ = nullptr;
     guint registration_ = 0;

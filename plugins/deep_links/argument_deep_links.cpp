@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "common/run_on_idle.h"
+
 namespace zephra::plugins::deep_links {
 namespace {
 
@@ -10,16 +12,6 @@ constexpr std::size_t maxUnheard = 16;  // a burst of launches before the page l
 
 bool namesTheScheme(const std::string& argument) {
     return argument.size() > 6 && g_ascii_strncasecmp(argument.c_str(), "zephra:", 7) == 0;
-}
-
-void onIdle(std::function<void()> task) {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 }  // namespace
@@ -34,17 +26,17 @@ bool isZephraLink(const std::string& argument) {
 
 class ArgumentDeepLinks::ListenerSubscription final : public Subscription {
 public:
-    ListenerSubscription(ArgumentDeepLinks& owner, int id) : owner_(owner), id_(id), alive_(owner.alive_) {}
+    ListenerSubscription(ArgumentDeepLinks& owner, int id) : owner_(owner), id_(id), alive_(owner.lifetime_.watch()) {}
     ~ListenerSubscription() override { cancel(); }
     void cancel() override {
-        if (id_ != 0 && !alive_.expired()) owner_.unlisten(id_);
+        if (id_ != 0 && alive_.alive()) owner_.unlisten(id_);
         id_ = 0;
     }
 
 private:
     ArgumentDeepLinks& owner_;
     int id_;
-    std::weak_ptr<bool> alive_;
+    LifetimeToken::Watch alive_;
 };
 
 ArgumentDeepLinks::ArgumentDeepLinks(std::vector<std::string> launchArguments) : launchArguments_(std::move(launchArguments)) {}
@@ -63,7 +55,7 @@ void ArgumentDeepLinks::getInitialLink(InitialLinkDone done) {
     }
     // A link that parses wins over one that does not.
     if (link) error.reset();
-    onIdle([done = std::move(done), link, error] { done(link, error); });
+    runOnIdle([done = std::move(done), link, error] { done(link, error); });
 }
 
 std::unique_ptr<DeepLinkReceiver::Subscription> ArgumentDeepLinks::listen(StreamListener listener) {
@@ -72,8 +64,8 @@ std::unique_ptr<DeepLinkReceiver::Subscription> ArgumentDeepLinks::listen(Stream
     auto subscription = std::make_unique<ListenerSubscription>(*this, id);
     // Held events go out from the loop, after the caller has its subscription.
     if (!unheard_.empty()) {
-        onIdle([this, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.expired()) return;
+        runOnIdle([this, alive = lifetime_.watch()] {
+            if (!alive.alive()) return;
             while (!unheard_.empty() && !listeners_.empty()) {
                 Event event = std::move(unheard_.front());
                 unheard_.pop_front();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/lifetime_token.h"
 #include "plugins/deep_links/deep_link_receiver.h"
 
 namespace zephra::plugins::deep_links {
@@ -43,7 +44,7 @@ private:
     std::map<int, StreamListener> listeners_;
     int nextId_ = 1;
     std::deque<Event> unheard_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace zephra::plugins::deep_links

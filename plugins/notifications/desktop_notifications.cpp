@@ -21,12 +21,12 @@ std::string takeError(GError* error) {
 }
 
 struct Pending {
-    std::weak_ptr<bool> alive;
+    LifetimeToken::Watch alive;
     std::function<void(GVariant* reply, GError* error)> finish;
 };
 
 void call(GDBusConnection* bus, const char* method, GVariant* parameters, const char* replyType, GCancellable* cancellable,
-          std::weak_ptr<bool> alive, std::function<void(GVariant*, GError*)> finish) {
+          LifetimeToken::Watch alive, std::function<void(GVariant*, GError*)> finish) {
     auto* pending = new Pending{std::move(alive), std::move(finish)};
     g_dbus_connection_call(
         bus, serverName, serverPath, serverInterface, method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1,
@@ -35,7 +35,7 @@ void call(GDBusConnection* bus, const char* method, GVariant* parameters, const 
             std::unique_ptr<Pending> p(static_cast<Pending*>(data));
             GError* error = nullptr;
             GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-            if (p->alive.expired()) {  // the owner is gone: nobody to tell
+            if (!p->alive.alive()) {  // the owner is gone: nobody to tell
                 if (reply) g_variant_unref(reply);
                 if (error) g_error_free(error);
                 return;
@@ -52,8 +52,7 @@ DesktopNotifications::DesktopNotifications(Identity identity)
     : identity_(std::move(identity)), cancellable_(g_cancellable_new()) {}
 
 DesktopNotifications::~DesktopNotifications() {
-    *alive_ = false;
-    alive_.reset();
+    lifetime_.expire();
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
     if (bus_) {
@@ -80,10 +79,10 @@ void DesktopNotifications::connect() {
         subscription_ = g_dbus_connection_signal_subscribe(bus_, serverName, serverInterface, nullptr, serverPath, nullptr,
                                                            G_DBUS_SIGNAL_FLAGS_NONE, &DesktopNotifications::onSignal, this, nullptr);
     }
-    call(bus_, "GetServerInformation", nullptr, "(ssss)", cancellable_, alive_, [this, finish](GVariant* reply, GError* error) {
+    call(bus_, "GetServerInformation", nullptr, "(ssss)", cancellable_, lifetime_.watch(), [this, finish](GVariant* reply, GError* error) {
         if (!reply) return finish("no notification server: " + takeError(error));
         // Servers that read the body as markup would swallow "<" and "&" of plain text.
-        call(bus_, "GetCapabilities", nullptr, "(as)", cancellable_, alive_, [this, finish](GVariant* reply, GError* error) {
+        call(bus_, "GetCapabilities", nullptr, "(as)", cancellable_, lifetime_.watch(), [this, finish](GVariant* reply, GError* error) {
             bodyMarkup_ = false;
             if (reply) {
                 GVariantIter* capabilities = nullptr;
@@ -136,7 +135,7 @@ void DesktopNotifications::notify(const std::string& title, const std::string& b
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", identity_.applicationName.c_str(), 0u, identity_.desktopEntry.c_str(),
                                          title.c_str(), bodyText, &actions, &hints, serverDefaultTimeout);
     g_free(bodyText);
-    call(bus_, "Notify", parameters, "(u)", cancellable_, alive_, [shown, done](GVariant* reply, GError* error) {
+    call(bus_, "Notify", parameters, "(u)", cancellable_, lifetime_.watch(), [shown, done](GVariant* reply, GError* error) {
         if (!reply) return done("the notification server refused: " + takeError(error));
         guint32 id = 0;
         g_variant_get(reply, "(u)", &id);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "common/lifetime_token.h"
 #include "plugins/notifications/notifications.h"
 
 namespace zephra::plugins::notifications {
@@ -45,7 +46,7 @@ private:
     std::vector<Done> connecting_;  // callers of the attempt in flight
     // By the server's notification id: what a click on a button runs.
     std::map<std::uint32_t, std::function<void(const std::string&)>> actionHandlers_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace zephra::plugins::notifications

@@ -144,12 +144,12 @@ void DbusMenu::onMethodCall(GDBusConnection* bus, const gchar* sender, const gch
         // user's own programs may send one.
         const std::string name = method;
         g_variant_ref(parameters);
-        std::weak_ptr<bool> alive = self->alive_;
+        auto alive = self->lifetime_.watch();
         common::askCallerIsUser(bus, sender, self->user_, [self, alive, name, parameters, invocation](bool isUser) {
             if (!isUser) {
                 g_dbus_method_invocation_return_dbus_error(invocation, common::notThisUsersCallerError,
                                                            "menu events are taken from this user's programs only");
-            } else if (alive.expired()) {
+            } else if (!alive.alive()) {
                 g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownObject", "the menu is gone");
             } else {
                 self->answerEvents(name, parameters, invocation);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/lifetime_token.h"
 #include "plugins/tray/tray_icon.h"
 
 namespace zephra::plugins::tray {
@@ -45,7 +46,7 @@ private:
 
     std::function<void(std::int32_t)> onClicked_;
     uid_t user_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callers' checks in flight
+    LifetimeToken lifetime_;  // for the callers' checks in flight
     std::vector<Entry> entries_;
     std::uint32_t revision_ = 1;
     GDBusConnection* bus_ = nullptr;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <utility>
 
+#include "common/run_on_idle.h"
 #include "plugins/tray/tray_bus_interfaces.h"
 #include "plugins/tray/tray_icon_files.h"
 
@@ -17,7 +18,7 @@ std::atomic<int> itemsInProcess{0};
 
 // Holds what an asynchronous GIO callback needs; the facility may be gone when it runs.
 struct Pending {
-    std::weak_ptr<bool> alive;
+    LifetimeToken::Watch alive;
     StatusNotifierItem* self;
     std::string owner;
 };
@@ -37,7 +38,7 @@ StatusNotifierItem::StatusNotifierItem(TrayOptions options)
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
-    *alive_ = false;
+    lifetime_.expire();
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
     if (watch_) g_bus_unwatch_name(watch_);
@@ -158,7 +159,7 @@ void StatusNotifierItem::registerWith(const std::string& watcherOwner) {
             GError* error = nullptr;
             GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
             if (reply) g_variant_unref(reply);
-            if (pending->alive.expired() || (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))) {
+            if (!pending->alive.alive() || (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))) {
                 if (error) g_error_free(error);
                 return;
             }
@@ -172,7 +173,7 @@ void StatusNotifierItem::registerWith(const std::string& watcherOwner) {
             }
             if (error) g_error_free(error);
         },
-        new Pending{alive_, this, watcherOwner});
+        new Pending{lifetime_.watch(), this, watcherOwner});
 }
 
 void StatusNotifierItem::setRegistered(bool registered) {
@@ -186,18 +187,11 @@ void StatusNotifierItem::emit(const char* signal, GVariant* parameters) {
 }
 
 void StatusNotifierItem::later(std::function<void()> work) {
-    struct Work {
-        std::weak_ptr<bool> alive;
-        std::function<void()> run;
-    };
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) {
-            auto* work = static_cast<Work*>(data);
-            if (!work->alive.expired()) work->run();
-            return G_SOURCE_REMOVE;
+    runOnIdle(
+        [alive = lifetime_.watch(), work = std::move(work)] {
+            if (alive.alive()) work();
         },
-        new Work{alive_, std::move(work)}, [](gpointer data) { delete static_cast<Work*>(data); });
+        G_PRIORITY_DEFAULT);
 }
 
 void StatusNotifierItem::log(const std::string& line) {

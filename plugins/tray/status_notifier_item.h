@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/lifetime_token.h"
 #include "plugins/tray/argb_pixmap.h"
 #include "plugins/tray/dbus_menu.h"
 #include "plugins/tray/tray_icon.h"
@@ -62,7 +63,7 @@ private:
     std::function<void(bool)> registeredListener_;
     std::optional<std::string> activationToken_;
     GCancellable* cancellable_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace zephra::plugins::tray

@@ -66,7 +66,7 @@ DesktopUpdateEngine::DesktopUpdateEngine(UpdateEngineSetup setup)
     : setup_(std::move(setup)), memory_(setup_.preferences), https_(setup_.extraTrustFile) {}
 
 DesktopUpdateEngine::~DesktopUpdateEngine() {
-    *alive_ = false;
+    lifetime_.expire();
     timer_.disconnect();
     if (download_) download_->cancel();
 }
@@ -132,9 +132,9 @@ void DesktopUpdateEngine::runCheck(bool interactive) {
     if (interactive) window().showChecking();
     // Counted from the attempt: a server that is down is not asked again at every start.
     memory_.setLastCheck(nowSeconds());
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     https_.fetch(feedUrl_, maxAppcastBytes, [this, alive, interactive](std::optional<std::string> body, HttpsFailure failure) {
-        if (alive.expired()) return;
+        if (!alive.alive()) return;
         if (!body) {
             checked(interactive, std::nullopt, failure.message);
             return;
@@ -176,21 +176,21 @@ void DesktopUpdateEngine::offer(const AppcastItem& item) {
         show("");
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     https_.fetch(item.releaseNotesLink, maxReleaseNotesBytes, [alive, show](std::optional<std::string> html, HttpsFailure) {
-        if (!alive.expired()) show(html.value_or(""));
+        if (alive.alive()) show(html.value_or(""));
     });
 }
 
 void DesktopUpdateEngine::notifyAvailable(const AppcastItem& item) {
     const std::string title = "Zephra AI " + item.displayVersion() + " is available";
     const std::string body = "Click to see what's new and install it.";
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     auto onClicked = [this, alive] {
-        if (!alive.expired() && found_) offer(*found_);
+        if (alive.alive() && found_) offer(*found_);
     };
     setup_.notifications.initialize([this, alive, title, body, onClicked](std::optional<std::string> error) {
-        if (alive.expired()) return;
+        if (!alive.alive()) return;
         if (error) {
             log("notifications are unavailable: " + *error);
             return;
@@ -217,14 +217,14 @@ void DesktopUpdateEngine::install() {
     const std::string path = setup_.downloadFolder + "/" + packageFileName(enclosure.url);
     window().showDownloading(0, *enclosure.length);
     log("downloading " + enclosure.url + " (" + std::to_string(*enclosure.length) + " bytes)");
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     download_ = https_.download(
         enclosure.url, path, *enclosure.length,
         [this, alive](std::uint64_t received, std::uint64_t total) {
-            if (!alive.expired()) window().showDownloading(received, total);
+            if (alive.alive()) window().showDownloading(received, total);
         },
         [this, alive, item, path](std::optional<HttpsFailure> failure) {
-            if (!alive.expired()) downloaded(item, path, std::move(failure));
+            if (alive.alive()) downloaded(item, path, std::move(failure));
         });
 }
 

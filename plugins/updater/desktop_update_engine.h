@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/lifetime_token.h"
 #include "plugins/notifications/notifications.h"
 #include "plugins/preferences/preferences.h"
 #include "plugins/updater/appcast.h"
@@ -72,7 +73,7 @@ private:
     bool checking_ = false;
     bool interactiveWaiting_ = false;
     sigc::connection timer_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace zephra::plugins::updater

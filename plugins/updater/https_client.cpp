@@ -24,7 +24,7 @@ bool isHttpsText(const std::string& url) {
 }
 
 struct Transfer {
-    std::weak_ptr<bool> alive;
+    LifetimeToken::Watch alive;
     SoupMessage* message = nullptr;  // of the current hop
     std::string host;                // every hop stays on the first one's
     unsigned redirects = 0;
@@ -74,7 +74,7 @@ void end(Transfer* t, std::optional<HttpsFailure> failure) {
         if (failure || !*t->file) std::remove(t->filePath.c_str());
         if (!failure && !*t->file) failure = HttpsFailure{"The update could not be saved."};
     }
-    if (t->alive.expired()) return;
+    if (!t->alive.alive()) return;
     t->finish(std::move(failure));
 }
 
@@ -106,7 +106,7 @@ void onRead(GObject* source, GAsyncResult* result, gpointer data) {
     if (t->text) t->text->append(data_, size);
     if (t->file) t->file->write(data_, static_cast<std::streamsize>(size));
     g_bytes_unref(bytes);
-    if (t->progress && !t->alive.expired()) t->progress(t->received, t->limit);
+    if (t->progress && t->alive.alive()) t->progress(t->received, t->limit);
     readNext(t);
 }
 
@@ -140,7 +140,7 @@ void followRedirect(Transfer* t, SoupSession* session) {
     else if (!g_uri_get_host(next) || g_ascii_strcasecmp(g_uri_get_host(next), t->host.c_str()) != 0)
         refusal = HttpsFailure{"The update server sent the request to another server."};
     else if (++t->redirects > HttpsClient::maxRedirects) refusal = HttpsFailure{"The update server sent the request on too many times."};
-    if (refusal || t->alive.expired()) {
+    if (refusal || !t->alive.alive()) {
         if (next) g_uri_unref(next);
         end(t, refusal.value_or(HttpsFailure{cancelledText}));
         return;
@@ -203,8 +203,7 @@ HttpsClient::HttpsClient(const std::string& extraTrustFile)
 }
 
 HttpsClient::~HttpsClient() {
-    *alive_ = false;
-    alive_.reset();
+    lifetime_.expire();
     soup_session_abort(session_);
     g_object_unref(session_);
     if (extraTrust_) g_object_unref(extraTrust_);
@@ -239,7 +238,7 @@ void HttpsClient::fetch(const std::string& url, std::size_t maxBytes, TextDone d
         done(std::nullopt, {"The update feed address is not valid."});
         return;
     }
-    t->alive = alive_;
+    t->alive = lifetime_.watch();
     t->limit = maxBytes;
     t->text = new std::string;
     std::string* text = t->text;
@@ -267,7 +266,7 @@ std::shared_ptr<HttpsClient::Download> HttpsClient::download(const std::string& 
         done(HttpsFailure{"The update could not be saved."});
         return nullptr;
     }
-    t->alive = alive_;
+    t->alive = lifetime_.watch();
     t->limit = expectedBytes;
     t->filePath = path;
     t->progress = std::move(progress);

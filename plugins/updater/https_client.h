@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "common/lifetime_token.h"
+
 typedef struct _SoupSession SoupSession;
 typedef struct _GTlsCertificate GTlsCertificate;
 
@@ -49,7 +51,7 @@ public:
 private:
     SoupSession* session_ = nullptr;
     GTlsCertificate* extraTrust_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace zephra::plugins::updater

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "plugins/web_view/dialog_asker.h"
-#include "plugins/web_view/run_on_idle.h"
+#include "common/run_on_idle.h"
 #include "plugins/web_view/script_dialog_reply.h"
 
 namespace zephra::plugins::web_view {

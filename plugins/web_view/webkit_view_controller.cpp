@@ -5,7 +5,7 @@
 #include "plugins/web_view/bridge_token.h"
 #include "plugins/web_view/context_menu_policy.h"
 #include "plugins/web_view/file_chooser_portal.h"
-#include "plugins/web_view/run_on_idle.h"
+#include "common/run_on_idle.h"
 #include "plugins/web_view/shared_processes.h"
 #include "plugins/web_view/web_view_session.h"
 #include "plugins/web_view/web_view_settings.h"

@@ -2,7 +2,7 @@
 
 #include <gtkmm/init.h>
 
-#include "plugins/web_view/run_on_idle.h"
+#include "common/run_on_idle.h"
 #include "plugins/web_view/spell_checking.h"
 #include "plugins/web_view/web_origin.h"
 #include "plugins/web_view/webkit_view_controller.h"

@@ -1,10 +1,10 @@
 #pragma once
-// Defers work to the GLib main loop, out of whatever WebKit or GTK callback is running.
+// Defers work to the GLib main loop, out of whatever callback is running.
 #include <glib.h>
 
 #include <functional>
 
-namespace zephra::plugins::web_view {
+namespace zephra {
 
 inline void runOnIdle(std::function<void()> task, int priority = G_PRIORITY_DEFAULT_IDLE) {
     g_idle_add_full(
@@ -13,8 +13,7 @@ inline void runOnIdle(std::function<void()> task, int priority = G_PRIORITY_DEFA
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(task)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-}  // namespace zephra::plugins::web_view
+}  // namespace zephra
