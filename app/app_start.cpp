@@ -7,6 +7,9 @@
 
 #include "app/page/mcp_entry_actions.h"
 #include "app/page_tools/page_tools_style.h"
+#include "app/preferences/preference_effects.h"
+#include "app/preferences/preference_schema.h"
+#include "app/preferences/preferences_style.h"
 #include "app/dialogs/root_navigator.h"
 #include "app/root/startup_actions.h"
 #include "app/page/web_shell_page.h"
@@ -21,6 +24,7 @@
 #include "app/tray/system_theme_channel.h"
 #include "app/tray/tray_bootstrap.h"
 #include "app/tray/tray_service.h"
+#include "app/tray/tray_tool_tip.h"
 #include "app/window/native_window_controller.h"
 #include "channel/engine_context.h"
 #include "plugins/deep_links/deep_link_receiver.h"
@@ -46,9 +50,13 @@ struct Runtime {
     RootNavigator rootContextKey;
     McpEntryActions mcpActions;
     std::unique_ptr<NativeWindowController> window;
+    plugins::tray::TrayIcon* trayIcon = nullptr;
+    std::unique_ptr<UserPreferences> preferences;
+    std::unique_ptr<PreferenceEffects> preferenceEffects;
     std::unique_ptr<TrayService> tray;
     std::unique_ptr<SystemThemeChannel> systemTheme;
     std::unique_ptr<TrayBootstrap> trayBootstrap;
+    std::unique_ptr<TrayToolTip> trayToolTip;
     GtkWidget* viewContainer = nullptr;
     std::function<void(bool built)> rootReady;
     ZephraClientsApp* root = nullptr;
@@ -75,7 +83,9 @@ Gtk::Widget* buildHome(ZephraClientsApp& root) {
     }
     return Gtk::make_managed<WebShellPage>(root.config(), root.theme(), root.mcpActions(),
                                            PageServices{*runtime->messenger, *runtime->webViews, runtime->urlLauncher,
-                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window, runtime->appLinks, runtime->updater});
+                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window, runtime->appLinks, runtime->updater,
+                                                        runtime->preferences.get(),
+                                                        [] { return runtime->trayIcon && runtime->trayIcon->registered(); }});
 }
 
 // The root goes up once the tray is set up: start-up waits for it.
@@ -86,7 +96,8 @@ Task<void> buildRootAfterTray() {
     try {
         auto* root = Gtk::make_managed<ZephraClientsApp>(*runtime->config, runtime->mcpActions, runtime->rootContextKey,
                                                          *runtime->scheduler, buildHome,
-                                                         std::string(tabStripStyleRules()) + mcpPillStyleRules() + pageToolsStyleRules());
+                                                         std::string(tabStripStyleRules()) + mcpPillStyleRules() + pageToolsStyleRules() +
+                                                             preferencesStyleRules());
         Glib::wrap(GTK_BOX(runtime->viewContainer))->append(*root);
         runtime->root = root;
         built = true;
@@ -110,13 +121,18 @@ bool startApplication(const EngineContext* context) {
 
     runtime->config = loadServerConfigOrDefault(plugins::PreferenceStore::defaultPath());
     runtime->window = std::make_unique<NativeWindowController>(*context->messenger);
+    runtime->preferences = std::make_unique<UserPreferences>(runtime->config->preferences());
+    runtime->preferenceEffects = std::make_unique<PreferenceEffects>(
+        *runtime->preferences, *runtime->window, runtime->webViews ? runtime->webViews->engineSettings() : nullptr);
+    runtime->trayIcon = facility<plugins::tray::TrayIcon>(*context, plugins::tray::facilityName);
     runtime->tray = std::make_unique<TrayService>(
         *runtime->window, [] { return runSettingsAction(*runtime->window, runtime->rootContextKey, *runtime->config); },
         [] { return runMcpAction(*runtime->window, runtime->mcpActions); });
     runtime->systemTheme = std::make_unique<SystemThemeChannel>(*context->messenger);
     runtime->systemTheme->listen();
     runtime->trayBootstrap = std::make_unique<TrayBootstrap>(
-        *runtime->tray, *runtime->systemTheme, facility<plugins::tray::TrayIcon>(*context, plugins::tray::facilityName));
+        *runtime->tray, *runtime->systemTheme, runtime->trayIcon);
+    if (runtime->trayIcon) runtime->trayToolTip = std::make_unique<TrayToolTip>(*runtime->preferences, *runtime->trayIcon, *runtime->scheduler);
     runtime->viewContainer = context->viewContainer;
     runtime->rootReady = context->rootReady;
     buildRootAfterTray().detach();

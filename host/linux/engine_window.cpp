@@ -1,18 +1,30 @@
 #include "host/linux/engine_window.h"
 
 #include <gdk/gdk.h>
+#include <gdkmm/monitor.h>
 #include <glibmm/main.h>
 #include <gtkmm/application.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "host/linux/badge_icon.h"
 #include "host/linux/host_identity.h"
 #include "host/linux/launcher_entry.h"
 #include "host/linux/tray_overlay.h"
+#include "host/linux/window_memory.h"
 #include "host/linux/window_renderer.h"
 
 namespace zephra::host {
+namespace {
+
+void logLine(const std::string& line) { std::cerr << line << std::endl; }
+
+// How long a start in the tray waits for the desktop's tray to take the icon before it
+// shows the window after all: a hidden window nothing can bring back is no start.
+constexpr unsigned trayWaitSeconds = 5;
+
+}  // namespace
 
 EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments)
     : application_(application), arguments_(std::move(arguments)), viewContainer_(Gtk::Orientation::VERTICAL), titleBarStyle_(*this) {
@@ -60,6 +72,7 @@ void EngineWindow::start(const std::string& appLibraryPath, std::vector<Platform
                          std::function<void()> failed) {
     startFailed_ = std::move(failed);
     chooseWindowRenderer();
+    restoreRememberedSize();
     Gtk::Widget::realize();
     // "solid-csd" where the display cannot draw client-side shadows.
     customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");
@@ -98,9 +111,58 @@ void EngineWindow::rootReady(bool built) {
     // "quit", so the application is held until then.
     application_->hold();
     holdingApplication_ = true;
+    if (startInTray_ && tray_) return stayInTray();
     // The root is built: show the window with its first frame, never an empty one.
     present();
     lifecycle_.shown();
+}
+
+void EngineWindow::stayInTray() {
+    lifecycle_.hidden();
+    if (tray_->registered()) return;
+    Glib::signal_timeout().connect_seconds_once(
+        [this] {
+            if (lifecycle_.state() == WindowLifecycle::State::hidden && !get_visible() && !tray_->registered()) presentWindow("");
+        },
+        trayWaitSeconds);
+}
+
+void EngineWindow::setHideOnClose(std::function<bool()> hideOnClose) {
+    lifecycle_.setHideOnClose([this, hideOnClose = std::move(hideOnClose)] { return keepRunningInTray_ && (!hideOnClose || hideOnClose()); });
+}
+
+void EngineWindow::restoreRememberedSize() {
+    if (preferencesPath_.empty()) return;
+    auto remembered = readRememberedWindow(preferencesPath_, logLine);
+    if (!remembered) return;
+    auto display = get_display();
+    auto monitors = display ? display->get_monitors() : nullptr;
+    int monitorWidth = 0, monitorHeight = 0;
+    // Where the window will open is not known yet; the largest monitor bounds any of them.
+    for (guint i = 0; monitors && i < monitors->get_n_items(); ++i) {
+        auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(i));
+        if (!monitor) continue;
+        Gdk::Rectangle area;
+        monitor->get_geometry(area);
+        monitorWidth = std::max(monitorWidth, area.get_width());
+        monitorHeight = std::max(monitorHeight, area.get_height());
+    }
+    const auto fitted = fitToMonitor(*remembered, monitorWidth, monitorHeight);
+    set_default_size(fitted.width, fitted.height);
+    if (fitted.maximized) maximize();
+}
+
+void EngineWindow::saveRememberedSize() {
+    if (preferencesPath_.empty() || !rootSettled_) return;
+    int width = 0, height = 0;
+    // GTK keeps the size the window has when not maximised here: the size to restore.
+    get_default_size(width, height);
+    if (width <= 0 || height <= 0) {
+        width = get_width();
+        height = get_height();
+    }
+    if (width <= 0 || height <= 0) return;
+    saveRememberedWindow(preferencesPath_, {width, height, is_maximized()}, logLine);
 }
 
 void EngineWindow::releaseEngine() {
@@ -111,6 +173,7 @@ void EngineWindow::releaseEngine() {
 }
 
 bool EngineWindow::onCloseRequest() {
+    saveRememberedSize();
     if (lifecycle_.closeRequested() == WindowLifecycle::CloseAction::hide) {
         set_visible(false);
     } else {
@@ -191,6 +254,7 @@ void EngineWindow::requestClose() {
 bool EngineWindow::isWindowMaximized() const { return is_maximized(); }
 
 void EngineWindow::quit() {
+    if (lifecycle_.state() != WindowLifecycle::State::destroyed) saveRememberedSize();
     lifecycle_.quit();
     destroyHostWindow();
 }
