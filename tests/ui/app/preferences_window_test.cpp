@@ -211,7 +211,7 @@ TEST_F(PreferencesWindowTest, ClearingSiteDataAfterTheConfirmationRemovesTheCook
     ASSERT_TRUE(pumpUntil([&] { return loads == 1 && view; }));
     view->loadUrl(server.url("/check"));
     ASSERT_TRUE(pumpUntil([&] { return loads == 2; }));
-    ASSERT_EQ(server.requests().back().headers["cookie"], "session=1") << "the page did not keep its cookie";
+    ASSERT_EQ(server.requests().back().headers.at("cookie"), "session=1") << "the page did not keep its cookie";
 
     testing::CapturedLog log;
     auto* clear = testing::findButton(*window, "Clear Cookies and Site Data\u2026");
@@ -232,7 +232,7 @@ TEST_F(PreferencesWindowTest, ClearingSiteDataAfterTheConfirmationRemovesTheCook
 
     view->loadUrl(server.url("/check"));
     ASSERT_TRUE(pumpUntil([&] { return loads == 3; }));
-    EXPECT_EQ(server.requests().back().headers.count("cookie"), 0u) << server.requests().back().headers["cookie"];
+    EXPECT_EQ(server.requests().back().headers.count("cookie"), 0u) << "the cookie was still sent";
     page.destroy();
 }
 
