@@ -139,11 +139,13 @@ TEST_F(PreferencesWindowTest, RowsStoreTheirChoiceAndRefuseWhatCannotBe) {
     control<Gtk::DropDown>(*window, "Proxy")->set_selected(2);
     auto* http = control<Gtk::Entry>(*window, "HTTP proxy");
     ASSERT_TRUE(http);
+    // Enter in the field.
+    const auto enter = [http] { g_signal_emit_by_name(http->gobj(), "activate"); };
     http->set_text("proxy.example:99999");
-    http->activate();
+    enter();
     EXPECT_TRUE(http->has_css_class("error"));
     http->set_text(" proxy.example:3128 ");
-    http->activate();
+    enter();
     EXPECT_FALSE(http->has_css_class("error"));
     control<Gtk::DropDown>(*window, "Hardware acceleration")->set_selected(2);
     control<Gtk::Switch>(*window, "Developer tools")->set_active(true);
@@ -174,10 +176,12 @@ TEST_F(PreferencesWindowTest, EveryControlOfEverySectionHasAName) {
     for (auto* page = stack->get_first_child(); page; page = page->get_next_sibling()) {
         sections.push_back(stack->get_page(*page)->get_title());
         findWidget(*page, [&](Gtk::Widget& widget) {
+            // A drop-down's own parts (its button, its list's search field) are named by it.
             const bool isControl = dynamic_cast<Gtk::Switch*>(&widget) || dynamic_cast<Gtk::DropDown*>(&widget) ||
                                    dynamic_cast<Gtk::Entry*>(&widget) || dynamic_cast<Gtk::CheckButton*>(&widget) ||
-                                   (dynamic_cast<Gtk::Button*>(&widget) && !widget.get_ancestor(GTK_TYPE_DROP_DOWN));
-            if (isControl) {
+                                   dynamic_cast<Gtk::Button*>(&widget);
+            const bool partOfDropDown = !dynamic_cast<Gtk::DropDown*>(&widget) && widget.get_ancestor(GTK_TYPE_DROP_DOWN);
+            if (isControl && !partOfDropDown) {
                 EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL))
                     << G_OBJECT_TYPE_NAME(widget.gobj()) << " in " << sections.back();
             }
@@ -216,7 +220,7 @@ TEST_F(PreferencesWindowTest, ClearingSiteDataAfterTheConfirmationRemovesTheCook
     testing::CapturedLog log;
     auto* clear = testing::findButton(*window, "Clear Cookies and Site Data\u2026");
     ASSERT_TRUE(clear);
-    clear->activate();
+    g_signal_emit_by_name(clear->gobj(), "clicked");
     Gtk::MessageDialog* confirmation = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         for (auto* toplevel : Gtk::Window::list_toplevels()) {
@@ -225,7 +229,8 @@ TEST_F(PreferencesWindowTest, ClearingSiteDataAfterTheConfirmationRemovesTheCook
         return confirmation != nullptr;
     }));
     EXPECT_EQ(confirmation->property_text().get_value(), "Clear cookies and site data?");
-    EXPECT_NE(confirmation->property_secondary_text().get_value().find("signed out"), Glib::ustring::npos);
+    const std::string detail = confirmation->property_secondary_text().get_value();
+    EXPECT_TRUE(detail.find("signed out") != std::string::npos) << detail;
     confirmation->response(Gtk::ResponseType::ACCEPT);
     ASSERT_TRUE(pumpUntil([&] { return !log.lines.empty(); }));
     EXPECT_EQ(log.lines, std::vector<std::string>{"[preferences] cleared cookies and site data"});
