@@ -52,8 +52,9 @@ struct PageServices {
     NativeWindowController& window;
     plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;  // null: no links arrive
     plugins::updater::UpdateEngine* updater = nullptr;           // null: checks fail with one log line
-    UserPreferences* preferences = nullptr;                       // null: every preference at its default
-    std::function<bool()> trayShown = nullptr;                    // a tray icon is registered now
+    plugins::notifications::Notifications* notifications = nullptr;  // null: notifications fail with one log line
+    UserPreferences* preferences = nullptr;                          // null: every preference at its default
+    std::function<bool()> trayShown = nullptr;                       // a tray icon is registered now
 };
 
 class WebShellPage : public Gtk::Box {

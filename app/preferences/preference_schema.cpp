@@ -79,8 +79,8 @@ bool isHostAndPort(const std::string& text) {
     return port >= 1 && port <= 65535;
 }
 
-UserPreferences::UserPreferences(std::shared_ptr<plugins::PreferenceStore> store, std::function<void(const std::string&)> log)
-    : store_(std::move(store)), log_(log ? std::move(log) : [](const std::string& line) { debugLog(line); }) {}
+UserPreferences::UserPreferences(plugins::Preferences* store, std::function<void(const std::string&)> log)
+    : store_(store), log_(log ? std::move(log) : [](const std::string& line) { debugLog(line); }) {}
 
 nlohmann::ordered_json UserPreferences::value(const PreferenceKey& key) const {
     std::optional<nlohmann::ordered_json> held;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/support/observable.h"
-#include "plugins/preferences/preference_store.h"
+#include "plugins/preferences/preferences.h"
 
 namespace zephra::app {
 
@@ -51,7 +51,7 @@ class UserPreferences : public Observable {
 public:
     // `store` may be null: every key reads its default and changes hold for this run.
     // `log` gets the line about a bad value.
-    explicit UserPreferences(std::shared_ptr<plugins::PreferenceStore> store,
+    explicit UserPreferences(plugins::Preferences* store,
                              std::function<void(const std::string&)> log = nullptr);
 
     nlohmann::ordered_json value(const PreferenceKey& key) const;
@@ -65,7 +65,7 @@ public:
     bool set(const PreferenceKey& key, nlohmann::ordered_json value);
 
 private:
-    std::shared_ptr<plugins::PreferenceStore> store_;
+    plugins::Preferences* store_;
     std::function<void(const std::string&)> log_;
     nlohmann::ordered_json unsaved_ = nlohmann::ordered_json::object();  // without a store, or after a failed write
     mutable std::set<std::string> reported_;

@@ -4,6 +4,8 @@
 #include <gdkmm/monitor.h>
 #include <glibmm/main.h>
 #include <gtkmm/application.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
 
 #include <algorithm>
 #include <iostream>
@@ -12,7 +14,9 @@
 #include "host/linux/host_identity.h"
 #include "host/linux/launcher_entry.h"
 #include "host/linux/tray_overlay.h"
+#include "host/linux/window_activation.h"
 #include "host/linux/window_memory.h"
+#include "host/linux/window_placement.h"
 #include "host/linux/window_renderer.h"
 
 namespace zephra::host {
@@ -56,9 +60,9 @@ EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, st
     });
     add_controller(press);
 
-    property_maximized().signal_changed().connect([this] {
-        if (customFrameActive_ && channels_) channels_->notifyWindowStateChanged(is_maximized());
-    });
+    auto squareCorners = Gtk::CssProvider::create();
+    squareCorners->load_from_data(std::string("window.zephra-host.") + squareCornersClass + " { border-radius: 0; }");
+    Gtk::StyleContext::add_provider_for_display(get_display(), squareCorners, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     systemTheme_ = std::make_unique<SystemThemePortal>([this](bool dark, bool changed) {
         titleBarStyle_.applySystemDarkMode(dark);
@@ -68,14 +72,18 @@ EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, st
 
 EngineWindow::~EngineWindow() { releaseEngine(); }
 
-void EngineWindow::start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities,
-                         std::function<void()> failed) {
+void EngineWindow::start(const std::string& appLibraryPath, plugins::PlatformFacilities facilities, std::function<void()> failed) {
     startFailed_ = std::move(failed);
+    facilities_ = facilities;
     chooseWindowRenderer();
     restoreRememberedSize();
     Gtk::Widget::realize();
     // "solid-csd" where the display cannot draw client-side shadows.
     customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");
+    // The surface's state says how the desktop placed the window: maximised, or tiled by a
+    // tiling compositor, which GTK does not count as maximised.
+    get_surface()->connect_property_changed("state", sigc::mem_fun(*this, &EngineWindow::followPlacement));
+    followPlacement();
 
     auto library = loadAppLibrary(appLibraryPath);
     if (!library.entry) {
@@ -90,7 +98,7 @@ void EngineWindow::start(const std::string& appLibraryPath, std::vector<Platform
     EngineContext context;
     context.viewContainer = GTK_WIDGET(viewContainer_.gobj());
     context.messenger = &link_->appEnd();
-    context.facilities = std::move(facilities);
+    context.facilities = &facilities_;
     context.arguments = arguments_;
     context.rootReady = [this](bool built) { rootReady(built); };
 
@@ -113,7 +121,7 @@ void EngineWindow::rootReady(bool built) {
     holdingApplication_ = true;
     if (startInTray_ && tray_) return stayInTray();
     // The root is built: show the window with its first frame, never an empty one.
-    present();
+    presentWithActivationToken(*this, std::exchange(firstShowToken_, {}));
     lifecycle_.shown();
 }
 
@@ -132,8 +140,8 @@ void EngineWindow::setHideOnClose(std::function<bool()> hideOnClose) {
 }
 
 void EngineWindow::restoreRememberedSize() {
-    if (preferencesPath_.empty()) return;
-    auto remembered = readRememberedWindow(preferencesPath_, logLine);
+    if (!preferences_) return;
+    auto remembered = readRememberedWindow(*preferences_, logLine);
     if (!remembered) return;
     auto display = get_display();
     auto monitors = display ? display->get_monitors() : nullptr;
@@ -153,7 +161,7 @@ void EngineWindow::restoreRememberedSize() {
 }
 
 void EngineWindow::saveRememberedSize() {
-    if (preferencesPath_.empty() || !rootSettled_) return;
+    if (!preferences_ || !rootSettled_) return;
     int width = 0, height = 0;
     // GTK keeps the size the window has when not maximised here: the size to restore.
     get_default_size(width, height);
@@ -162,7 +170,7 @@ void EngineWindow::saveRememberedSize() {
         height = get_height();
     }
     if (width <= 0 || height <= 0) return;
-    saveRememberedWindow(preferencesPath_, {width, height, is_maximized()}, logLine);
+    saveRememberedWindow(*preferences_, {width, height, is_maximized()}, logLine);
 }
 
 void EngineWindow::releaseEngine() {
@@ -201,7 +209,7 @@ bool EngineWindow::activateForLaunch(const std::string& activationToken) {
         case WindowLifecycle::State::destroyed: return false;
         case WindowLifecycle::State::createdHidden:
             // Still starting: the first present carries the token.
-            if (!activationToken.empty()) set_startup_id(activationToken);
+            if (!activationToken.empty()) firstShowToken_ = activationToken;
             return true;
         case WindowLifecycle::State::shown:
         case WindowLifecycle::State::hidden: presentWindow(activationToken); return true;
@@ -213,9 +221,9 @@ void EngineWindow::presentWindow(const std::string& activationToken) {
     // gtkmm detaches a hidden window from the application; application actions and
     // shortcuts need it back.
     if (!get_application()) set_application(application_);
-    // The launcher's token lets the window manager raise us instead of only flagging us.
-    if (!activationToken.empty()) set_startup_id(activationToken);
-    present();  // also restores a minimised window
+    // The launcher's token lets the window manager raise us instead of only flagging us;
+    // on X11 presenting also restores a minimised window.
+    presentWithActivationToken(*this, activationToken);
     lifecycle_.shown();
 }
 
@@ -251,7 +259,21 @@ void EngineWindow::requestClose() {
     });
 }
 
-bool EngineWindow::isWindowMaximized() const { return is_maximized(); }
+bool EngineWindow::isWindowMaximized() const { return fillsItsPlace_; }
+
+void EngineWindow::followPlacement() {
+    auto surface = get_surface();
+    if (!surface || !GDK_IS_TOPLEVEL(surface->gobj())) return;
+    const auto placement = placementOf(gdk_toplevel_get_state(GDK_TOPLEVEL(surface->gobj())));
+    if (placement.squareCorners) {
+        add_css_class(squareCornersClass);
+    } else {
+        remove_css_class(squareCornersClass);
+    }
+    if (std::exchange(fillsItsPlace_, placement.fillsItsPlace) != placement.fillsItsPlace && customFrameActive_ && channels_) {
+        channels_->notifyWindowStateChanged(placement.fillsItsPlace);
+    }
+}
 
 void EngineWindow::quit() {
     if (lifecycle_.state() != WindowLifecycle::State::destroyed) saveRememberedSize();

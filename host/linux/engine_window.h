@@ -17,6 +17,8 @@
 #include "host/linux/system_theme_portal.h"
 #include "host/linux/title_bar_style.h"
 #include "host/core/window_lifecycle.h"
+#include "plugins/platform_facilities.h"
+#include "plugins/preferences/preferences.h"
 #include "plugins/tray/tray_icon.h"
 
 namespace zephra::host {
@@ -26,11 +28,9 @@ public:
     EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments);
     ~EngineWindow() override;
 
-    // Loads and starts the application with the platform facilities (registration order
-    // deep links, updater, web view, tray, URL launcher; null while one does not exist).
-    // The window shows once the application reports its root. `failed` runs, after a line
+    // Loads and starts the application with the platform facilities. The window shows once the application reports its root. `failed` runs, after a line
     // on stderr, when the library cannot be started or builds no root, now or later.
-    void start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities, std::function<void()> failed);
+    void start(const std::string& appLibraryPath, plugins::PlatformFacilities facilities, std::function<void()> failed);
 
     // The tray icon shows the unread badge as its overlay from now on.
     void attachTray(plugins::tray::HostTrayIcon& tray);
@@ -45,7 +45,7 @@ public:
 
     // The window's size and maximised state are read from this preference file at start and
     // saved there on close and quit.
-    void rememberSizeIn(std::string preferencesPath) { preferencesPath_ = std::move(preferencesPath); }
+    void rememberSizeIn(plugins::Preferences& preferences) { preferences_ = &preferences; }
 
     // Started from the login entry with "start in the tray": the window stays hidden once
     // the application is up, while a tray icon is registered to bring it back.
@@ -81,6 +81,7 @@ private:
     void rootReady(bool built);
     bool onCloseRequest();
     void presentWindow(const std::string& activationToken);
+    void followPlacement();
     void destroyHostWindow();
     void releaseEngine();
     void restoreRememberedSize();
@@ -90,9 +91,11 @@ private:
     Glib::RefPtr<Gtk::Application> application_;
     bool holdingApplication_ = false;
     std::vector<std::string> arguments_;
+    plugins::PlatformFacilities facilities_;  // the application holds their address
     Gtk::Box viewContainer_;
     WindowLifecycle lifecycle_;
     bool customFrameActive_ = false;
+    bool fillsItsPlace_ = false;  // maximised, or tiled on every edge
     TitleBarStyle titleBarStyle_;
     std::unique_ptr<channel::MessengerLink> link_;
     std::unique_ptr<HostChannels> channels_;
@@ -101,11 +104,12 @@ private:
     std::function<void()> startFailed_;
     bool rootSettled_ = false;
     std::optional<PointerPress> lastPress_;
+    std::string firstShowToken_;  // a launch's token that came before the first show
     Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
     plugins::tray::HostTrayIcon* tray_ = nullptr;
     bool keepRunningInTray_ = true;
     bool startInTray_ = false;
-    std::string preferencesPath_;
+    plugins::Preferences* preferences_ = nullptr;
 };
 
 }  // namespace zephra::host

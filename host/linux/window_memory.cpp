@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "plugins/preferences/preference_store.h"
 
 namespace zephra::host {
 namespace {
@@ -17,15 +16,9 @@ bool isSide(const nlohmann::ordered_json& value) {
 
 }  // namespace
 
-std::optional<RememberedWindow> readRememberedWindow(const std::string& storePath,
+std::optional<RememberedWindow> readRememberedWindow(const plugins::Preferences& store,
                                                      const std::function<void(const std::string&)>& log) {
-    std::optional<nlohmann::ordered_json> stored;
-    try {
-        stored = plugins::PreferenceStore::open(storePath).getValue(rememberedWindowKey);
-    } catch (const std::exception& failure) {
-        log(std::string("[window] cannot read the saved window size (") + failure.what() + ")");
-        return std::nullopt;
-    }
+    const auto stored = store.getValue(rememberedWindowKey);
     if (!stored) return std::nullopt;
     const auto& value = *stored;
     if (!value.is_object() || !isSide(value.value("width", nlohmann::ordered_json())) ||
@@ -36,16 +29,9 @@ std::optional<RememberedWindow> readRememberedWindow(const std::string& storePat
     return RememberedWindow{value["width"].get<int>(), value["height"].get<int>(), value["maximized"].get<bool>()};
 }
 
-bool saveRememberedWindow(const std::string& storePath, const RememberedWindow& window,
+bool saveRememberedWindow(plugins::Preferences& store, const RememberedWindow& window,
                           const std::function<void(const std::string&)>& log) {
     try {
-        auto store = [&] {
-            try {
-                return plugins::PreferenceStore::open(storePath);
-            } catch (const plugins::PreferenceStoreError&) {
-                return plugins::PreferenceStore::empty(storePath);
-            }
-        }();
         const nlohmann::ordered_json value{{"width", window.width}, {"height", window.height}, {"maximized", window.maximized}};
         if (store.getValue(rememberedWindowKey) != value) store.setValue(rememberedWindowKey, value);
         return true;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "plugins/preferences/preferences.h"
+
 namespace zephra::host {
 
 inline constexpr const char* rememberedWindowKey = "zephra.window.geometry";
@@ -16,11 +18,11 @@ struct RememberedWindow {
     bool operator==(const RememberedWindow&) const = default;
 };
 
-// Nothing when the file holds no window or one that cannot be (one line to `log` then).
-std::optional<RememberedWindow> readRememberedWindow(const std::string& storePath,
+// Nothing when the store holds no window or one that cannot be (one line to `log` then).
+std::optional<RememberedWindow> readRememberedWindow(const plugins::Preferences& store,
                                                      const std::function<void(const std::string&)>& log);
 // False, after a line to `log`, when the file cannot be written.
-bool saveRememberedWindow(const std::string& storePath, const RememberedWindow& window,
+bool saveRememberedWindow(plugins::Preferences& store, const RememberedWindow& window,
                           const std::function<void(const std::string&)>& log);
 // A saved size larger than the monitor the window opens on is cut to fit it.
 RememberedWindow fitToMonitor(RememberedWindow window, int monitorWidth, int monitorHeight);

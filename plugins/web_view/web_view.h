@@ -203,6 +203,5 @@ public:
     virtual WebEngineSettings* engineSettings() { return nullptr; }
 };
 
-inline constexpr const char* facilityName = "web_view";
 
 }  // namespace zephra::plugins::web_view

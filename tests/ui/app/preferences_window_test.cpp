@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "app/preferences/autostart_entry.h"
+#include "plugins/preferences/preference_store.h"
 #include "app/preferences/preferences_style.h"
 #include "app/theme/application_theme.h"
 #include "app/theme/theme_controller.h"
@@ -74,6 +75,7 @@ struct PreferencesWindowTest : ::testing::Test {
     std::string storePath = dir.file("zephra-ai/preferences.json");
     std::string entryPath = dir.file("autostart/ai.zephra.ZephraAI.desktop");
     std::unique_ptr<plugins::web_view::WebViewFacility> facility;
+    std::unique_ptr<plugins::PreferenceStore> store;
     std::unique_ptr<UserPreferences> preferences;
     std::unique_ptr<PreferencesWindow> window;
     bool trayShown = true;
@@ -85,8 +87,8 @@ struct PreferencesWindowTest : ::testing::Test {
 
     void SetUp() override {
         facility = plugins::web_view::createWebKitWebViewFacility();
-        preferences = std::make_unique<UserPreferences>(
-            std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::open(storePath)));
+        store = std::make_unique<plugins::PreferenceStore>(plugins::PreferenceStore::open(storePath));
+        preferences = std::make_unique<UserPreferences>(store.get());
         window = std::make_unique<PreferencesWindow>(PreferencesContext{
             *preferences, facility->engineSettings(), [this] { return trayShown; }, entryPath, program,
             [] { return std::string("/home/someone/Downloads"); }, [] { return std::int64_t{1700000000}; }});

@@ -1,5 +1,7 @@
 #include "app/preferences/preference_schema.h"
 
+#include "plugins/preferences/preference_store.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/captured_log.h"
@@ -18,8 +20,11 @@ struct PreferenceSchemaTest : ::testing::Test {
     std::string path = dir.file("zephra-ai/preferences.json");
     testing::CapturedLog log;
 
+    std::vector<std::unique_ptr<plugins::PreferenceStore>> stores;  // one per start of the program
+
     UserPreferences open() {
-        return UserPreferences(std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::open(path)));
+        stores.push_back(std::make_unique<plugins::PreferenceStore>(plugins::PreferenceStore::open(path)));
+        return UserPreferences(stores.back().get());
     }
     Json file() { return Json::parse(readFile(path)); }
 };
