@@ -7,6 +7,9 @@
 
 #include "app/page/mcp_entry_actions.h"
 #include "app/page_tools/page_tools_style.h"
+#include "app/preferences/preference_effects.h"
+#include "app/preferences/preference_schema.h"
+#include "app/preferences/preferences_style.h"
 #include "app/dialogs/root_navigator.h"
 #include "app/root/startup_actions.h"
 #include "app/page/web_shell_page.h"
@@ -21,6 +24,7 @@
 #include "app/tray/system_theme_channel.h"
 #include "app/tray/tray_bootstrap.h"
 #include "app/tray/tray_service.h"
+#include "app/tray/tray_tool_tip.h"
 #include "app/window/native_window_controller.h"
 #include "channel/engine_context.h"
 #include "plugins/deep_links/deep_link_receiver.h"
@@ -43,9 +47,12 @@ struct Runtime {
     RootNavigator rootContextKey;
     McpEntryActions mcpActions;
     std::unique_ptr<NativeWindowController> window;
+    std::unique_ptr<UserPreferences> preferences;
+    std::unique_ptr<PreferenceEffects> preferenceEffects;
     std::unique_ptr<TrayService> tray;
     std::unique_ptr<SystemThemeChannel> systemTheme;
     std::unique_ptr<TrayBootstrap> trayBootstrap;
+    std::unique_ptr<TrayToolTip> trayToolTip;
     GtkWidget* viewContainer = nullptr;
     std::function<void(bool built)> rootReady;
     ZephraClientsApp* root = nullptr;
@@ -66,7 +73,8 @@ Gtk::Widget* buildHome(ZephraClientsApp& root) {
                                            PageServices{*runtime->messenger, *runtime->facilities.webViews, runtime->facilities.urlLauncher,
                                                         *runtime->scheduler, runtime->rootContextKey, *runtime->window,
                                                         runtime->facilities.deepLinks, runtime->facilities.updater,
-                                                        runtime->facilities.notifications});
+                                                        runtime->facilities.notifications, runtime->preferences.get(),
+                                                        [] { return runtime->facilities.tray && runtime->facilities.tray->registered(); }});
 }
 
 // The root goes up once the tray is set up: start-up waits for it.
@@ -77,7 +85,8 @@ Task<void> buildRootAfterTray() {
     try {
         auto* root = Gtk::make_managed<ZephraClientsApp>(*runtime->config, runtime->mcpActions, runtime->rootContextKey,
                                                          *runtime->scheduler, buildHome,
-                                                         std::string(tabStripStyleRules()) + mcpPillStyleRules() + pageToolsStyleRules());
+                                                         std::string(tabStripStyleRules()) + mcpPillStyleRules() + pageToolsStyleRules() +
+                                                             preferencesStyleRules());
         Glib::wrap(GTK_BOX(runtime->viewContainer))->append(*root);
         runtime->root = root;
         built = true;
@@ -98,6 +107,9 @@ bool startApplication(const EngineContext* context) {
 
     runtime->config = loadServerConfigOrDefault(runtime->facilities.preferences);
     runtime->window = std::make_unique<NativeWindowController>(*context->messenger);
+    runtime->preferences = std::make_unique<UserPreferences>(runtime->config->preferences());
+    runtime->preferenceEffects = std::make_unique<PreferenceEffects>(
+        *runtime->preferences, *runtime->window, runtime->facilities.webViews ? runtime->facilities.webViews->engineSettings() : nullptr);
     runtime->tray = std::make_unique<TrayService>(
         *runtime->window, [] { return runSettingsAction(*runtime->window, runtime->rootContextKey, *runtime->config); },
         [] { return runMcpAction(*runtime->window, runtime->mcpActions); });
@@ -105,6 +117,9 @@ bool startApplication(const EngineContext* context) {
     runtime->systemTheme->listen();
     runtime->trayBootstrap = std::make_unique<TrayBootstrap>(
         *runtime->tray, *runtime->systemTheme, runtime->facilities.tray);
+    if (runtime->facilities.tray) {
+        runtime->trayToolTip = std::make_unique<TrayToolTip>(*runtime->preferences, *runtime->facilities.tray, *runtime->scheduler);
+    }
     runtime->viewContainer = context->viewContainer;
     runtime->rootReady = context->rootReady;
     buildRootAfterTray().detach();

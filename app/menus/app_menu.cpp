@@ -7,6 +7,8 @@ constexpr const char* menuTitle = "Zephra AI";
 constexpr const char* serverBaseMenuItem = "Server Base URL\u2026";
 constexpr const char* checkForUpdatesMenuItem = "Check for Updates\u2026";
 constexpr const char* serverBaseAction = "server-base-url";
+constexpr const char* preferencesMenuItem = "Preferences\u2026";
+constexpr const char* preferencesAction = "preferences";
 constexpr const char* checkForUpdatesAction = "check-for-updates";
 constexpr const char* quitMenuItem = "Quit Zephra AI";
 constexpr const char* quitAction = "quit";
@@ -16,6 +18,7 @@ Glib::RefPtr<Gio::Menu> itemsNaming(const std::string& prefix, const std::vector
     auto serverItem = Gio::MenuItem::create(serverBaseMenuItem, prefix + "." + serverBaseAction);
     serverItem->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(AppMenu::serverBaseAccel));
     items->append_item(serverItem);
+    items->append(preferencesMenuItem, prefix + "." + preferencesAction);
     items->append(checkForUpdatesMenuItem, prefix + "." + checkForUpdatesAction);
     if (!pageEntries.empty()) {
         auto page = Gio::Menu::create();
@@ -56,6 +59,7 @@ AppMenu::AppMenu(AppMenuActions actions)
 AppMenu::~AppMenu() {
     if (!application_) return;
     application_->remove_action(serverBaseAction);
+    application_->remove_action(preferencesAction);
     application_->remove_action(checkForUpdatesAction);
     application_->remove_action(quitAction);
     for (const auto& entry : actions_.pageEntries) application_->remove_action(entry.action);
@@ -67,6 +71,10 @@ void AppMenu::addActions(Gio::ActionMap& map) {
     map.add_action(serverBaseAction, [this] {
         if (actions_.serverBaseUrl) actions_.serverBaseUrl();
     });
+    auto preferences = map.add_action(preferencesAction, [this] {
+        if (actions_.preferences) actions_.preferences();
+    });
+    preferences->set_enabled(static_cast<bool>(actions_.preferences));
     auto updates = map.add_action(checkForUpdatesAction, [this] {
         if (actions_.checkForUpdates) actions_.checkForUpdates();
     });

@@ -26,6 +26,7 @@ struct AppMenuActions {
     std::function<void()> checkForUpdates;  // null: shown disabled
     std::function<void()> quit;             // null: shown disabled
     std::vector<AppMenuEntry> pageEntries;  // a section of their own, before "Quit"
+    std::function<void()> preferences;      // null: shown disabled
 };
 
 class AppMenu {

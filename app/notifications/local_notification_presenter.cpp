@@ -42,6 +42,7 @@ void LocalNotificationPresenter::connectEarly() {
 }
 
 Task<void> LocalNotificationPresenter::present(NotificationRequest request) {
+    if (silenced_ && silenced_()) co_return;
     co_await _ensureInitialized();
     ++_nextToastId;  // ids are never given back: notifications never replace each other
     std::optional<std::string> error = co_await Callback<std::optional<std::string>>(
@@ -61,6 +62,7 @@ Task<void> LocalNotificationPresenter::present(NotificationRequest request) {
 Task<void> LocalNotificationPresenter::presentWithActions(std::string title, std::string body,
                                                           std::vector<Facility::Action> actions,
                                                           std::function<void(const std::string& key)> onAction) {
+    if (silenced_ && silenced_()) co_return;
     co_await _ensureInitialized();
     ++_nextToastId;
     std::optional<std::string> error = co_await Callback<std::optional<std::string>>(

@@ -27,12 +27,17 @@ public:
 
     int nextToastId() const { return _nextToastId; }
 
+    // Asked before each notification: while it answers true nothing is sent to the desktop
+    // (the user turned notifications off or chose "Do not disturb").
+    void setSilenced(std::function<bool()> silenced) { silenced_ = std::move(silenced); }
+
 private:
     // Connects once; concurrent first callers share one attempt. A failure leaves the
     // presenter uninitialised, and the next call tries again.
     Task<void> _ensureInitialized();
 
     std::function<void(const std::string&)> onActivated_;
+    std::function<bool()> silenced_;
     Facility* _notifications;
     bool _initialized = false;
     int _nextToastId = 0;

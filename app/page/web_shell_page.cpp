@@ -6,6 +6,9 @@
 #include "app/downloads/downloads_bar.h"
 #include "app/downloads/show_in_folder.h"
 #include "app/page/notification_routing.h"
+#include "app/notifications/do_not_disturb.h"
+#include "app/preferences/autostart_entry.h"
+#include "app/tabs/tab_session.h"
 #include "app/menus/page_shortcuts.h"
 #include "app/menus/shortcut_list.h"
 #include "app/menus/shortcuts_window.h"
@@ -32,8 +35,10 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       nativeTheme_(services.messenger) {
     add_css_class("zephra-web-shell");
     _tabs = std::make_unique<TabsController>([this] { return config_.homeUrl(); });
+    _reopenTabs();
     _notificationPresenter =
         std::make_unique<LocalNotificationPresenter>(services.notifications, [this](const std::string& payload) { _onNotificationActivated(payload); });
+    _notificationPresenter->setSilenced([this] { return _notificationsSilenced(); });
     _bridgeDispatcher = std::make_unique<BridgeDispatcher>(
         _badgeAggregator, notifications_, theme_, [this](std::string uri) { return _openUrl(std::move(uri)); }, nativeTheme_);
 
@@ -61,7 +66,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     TabViewListener pageListener;
     pageListener.viewCreated = [this](const std::string& tabId, WebViewController& view) { _registerBridge(view, tabId); };
     pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId); };
-    downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); }, downloadFolder);
+    downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); },
+                                             [this] { return _downloadFolder(); });
     pageListener.download = [this](DownloadRequest& request) {
         downloads_->take(request);
         return true;
@@ -109,8 +115,11 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         {"Print\u2026", "print", menuAccelerator(ShortcutId::print), [&tools] { tools.print(); }},
         {"Keyboard Shortcuts", "shortcuts", menuAccelerator(ShortcutId::shortcuts), showShortcuts},
     };
-    appMenu_ = std::make_unique<AppMenuPopup>(
-        *this, *strip_, AppMenuActions{[this] { _openSettings().detach(); }, checkForUpdates, quit, std::move(pageEntries)});
+    std::function<void()> openPreferences;
+    if (services_.preferences) openPreferences = [this] { _openPreferences(); };
+    appMenu_ = std::make_unique<AppMenuPopup>(*this, *strip_,
+                                              AppMenuActions{[this] { _openSettings().detach(); }, checkForUpdates, quit,
+                                                             std::move(pageEntries), std::move(openPreferences)});
     PageShortcutActions keys;
     keys.openSettings = [this] { _openSettings().detach(); };
     keys.popupMenu = [this] { appMenu_->popup(); };
@@ -129,6 +138,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 
     // Start, in order.
     configListener_ = config_.addListener([this] { _onConfigChanged(); });
+    tabsKeepListener_ = _tabs->addListener([this] { _keepTabs(); });
     mcpActions_.openSurface = [this] { _openMcpSurface(); };
     mcpActions_.owner = this;
     _notificationPresenter->connectEarly();
@@ -141,6 +151,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 }
 
 WebShellPage::~WebShellPage() {
+    // Tearing the page down is no change of the user's tabs.
+    _tabs->removeListener(tabsKeepListener_);
+    if (preferencesWindow_) preferencesWindow_->set_visible(false);
     tabEventsSubscription_.end();
     config_.removeListener(configListener_);
     _tabs->removeListener(tabsFocusListener_);
@@ -187,6 +200,57 @@ void WebShellPage::_openMcpSurface() {
         _tabs->addTabWithUrl(url);
     }
     services_.window.show().detach();
+}
+
+bool WebShellPage::_onServer(const std::string& url) const {
+    const auto server = services_.webViews.originOf(config_.baseUrl());
+    return server && services_.webViews.originOf(url) == server;
+}
+
+void WebShellPage::_reopenTabs() {
+    auto* preferences = services_.preferences;
+    if (!preferences || !preferences->flag(prefs::reopenTabs)) return;
+    const auto saved = preferences->value(prefs::openTabs);
+    const auto reopen = tabsToReopen({saved["urls"].get<std::vector<std::string>>(), saved["active"].get<int>()},
+                                     [this](const std::string& url) { return _onServer(url); });
+    _tabs->restore(reopen.urls, reopen.active);
+}
+
+void WebShellPage::_keepTabs() {
+    auto* preferences = services_.preferences;
+    if (!preferences) return;
+    if (!preferences->flag(prefs::reopenTabs)) {
+        preferences->set(prefs::openTabs, prefs::openTabs.defaultValue);
+        return;
+    }
+    const auto kept = tabsToKeep(*_tabs, [this](const std::string& url) { return _onServer(url); });
+    preferences->set(prefs::openTabs, nlohmann::ordered_json{{"urls", kept.urls}, {"active", kept.active}});
+}
+
+std::string WebShellPage::_downloadFolder() const {
+    const auto chosen = services_.preferences ? services_.preferences->text(prefs::downloadFolder) : std::string();
+    return chosen.empty() ? downloadFolder() : chosen;
+}
+
+bool WebShellPage::_notificationsSilenced() const {
+    auto* preferences = services_.preferences;
+    return preferences && notificationsSilenced(preferences->flag(prefs::showNotifications),
+                                                preferences->number(prefs::doNotDisturbUntil), g_get_real_time() / G_USEC_PER_SEC);
+}
+
+void WebShellPage::_openPreferences() {
+    if (!preferencesWindow_) {
+        preferencesWindow_ = std::make_unique<PreferencesWindow>(PreferencesContext{
+            *services_.preferences,
+            services_.webViews.engineSettings(),
+            services_.trayShown,
+            autostartEntryPath(),
+            runningProgramPath(),
+            [] { return downloadFolder(); },
+            [] { return static_cast<std::int64_t>(g_get_real_time() / G_USEC_PER_SEC); },
+        });
+    }
+    preferencesWindow_->open(dynamic_cast<Gtk::Window*>(get_root()));
 }
 
 Task<void> WebShellPage::_openSettings() { return showServerBaseDialog(services_.navigator, config_); }

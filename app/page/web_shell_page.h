@@ -17,6 +17,8 @@
 #include "app/page/page_new_windows.h"
 #include "app/page/page_questions.h"
 #include "app/page_tools/page_tools.h"
+#include "app/preferences/preference_schema.h"
+#include "app/preferences/preferences_window.h"
 #include "app/dialogs/root_navigator.h"
 #include "app/notifications/local_notification_presenter.h"
 #include "app/notifications/notification_service.h"
@@ -51,6 +53,8 @@ struct PageServices {
     plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;  // null: no links arrive
     plugins::updater::UpdateEngine* updater = nullptr;           // null: checks fail with one log line
     plugins::notifications::Notifications* notifications = nullptr;  // null: notifications fail with one log line
+    UserPreferences* preferences = nullptr;                          // null: every preference at its default
+    std::function<bool()> trayShown = nullptr;                       // a tray icon is registered now
 };
 
 class WebShellPage : public Gtk::Box {
@@ -68,6 +72,12 @@ private:
     Task<void> _openSettings();
     void _onNotificationActivated(const std::string& payload);
     void _onConfigChanged();
+    void _openPreferences();
+    bool _onServer(const std::string& url) const;
+    void _reopenTabs();
+    void _keepTabs();
+    std::string _downloadFolder() const;
+    bool _notificationsSilenced() const;
     void _initWindowControls();
     void _followActiveTabWithFocus();
     plugins::web_view::WebViewController* _controller() const;
@@ -105,6 +115,8 @@ private:
     std::unique_ptr<TabProblemPages> problemPages_;
     std::unique_ptr<AppMenuPopup> appMenu_;
     std::unique_ptr<PageTools> tools_;
+    std::unique_ptr<PreferencesWindow> preferencesWindow_;
+    Observable::ListenerId tabsKeepListener_ = 0;
     Observable::ListenerId configListener_ = 0;
     Observable::ListenerId tabsFocusListener_ = 0;
     Observable::ListenerId windowStateListener_ = 0;

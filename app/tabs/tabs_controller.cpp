@@ -92,6 +92,15 @@ void TabsController::setCanGoBack(const std::string& id, bool value) {
     notifyListeners();
 }
 
+void TabsController::restore(const std::vector<std::string>& urls, int active) {
+    if (urls.empty() || active < 0 || active >= static_cast<int>(urls.size())) return;
+    tabs_.clear();
+    for (const auto& url : urls) tabs_.push_back(_newTab(url));
+    activeIndex_ = active;
+    _refreshClosable();
+    notifyListeners();
+}
+
 std::string TabsController::resetAllToBase() {
     std::string home = homeUrlProvider_();
     for (auto& tab : tabs_) tab->url = home;

@@ -38,6 +38,9 @@ public:
     // Notifies also when the title is unchanged.
     void setTitle(const std::string& id, const std::string& title);
     void setCanGoBack(const std::string& id, bool value);
+    // The tabs of an earlier run in place of the ones now open, `active` among them; an
+    // empty list or an active index outside it changes nothing.
+    void restore(const std::vector<std::string>& urls, int active);
     // Every tab to the current home URL; returns that URL.
     std::string resetAllToBase();
 

@@ -28,6 +28,7 @@ Task<void> NativeWindowController::quit() {
     channel_.sendEvent("quit", {});
     co_return;
 }
+void NativeWindowController::setKeepRunningInTray(bool keep) { channel_.sendEvent("setKeepRunningInTray", keep); }
 Task<void> NativeWindowController::close() { return _invoke("close"); }
 Task<void> NativeWindowController::minimize() { return _invoke("minimize"); }
 Task<void> NativeWindowController::maximizeRestore() { return _invoke("maximizeRestore"); }

@@ -20,6 +20,9 @@ public:
     Task<void> startDrag();
     Task<bool> isMaximized();
     Task<bool> customFrameActive();
+    // Whether closing keeps the program in the tray (while an icon is there) or quits; an
+    // event nothing waits for.
+    void setKeepRunningInTray(bool keep);
 
     // What the host's "windowStateChanged" calls last said. The controller answers those
     // calls itself for its whole life, so that listeners come and go without touching the

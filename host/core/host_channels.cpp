@@ -68,6 +68,9 @@ void HostChannels::handleWindow(const MethodCall& call, MethodResponder& respond
         window_.minimizeWindow();
     } else if (m == "maximizeRestore") {
         window_.maximizeRestore();
+    } else if (m == "setKeepRunningInTray") {
+        if (!call.argument.isBool()) return respond.error("bad_args", "setKeepRunningInTray expects a boolean");
+        window_.setKeepRunningInTray(call.argument.asBool());
     } else if (m == "close") {
         window_.requestClose();
     } else if (m == "quit") {

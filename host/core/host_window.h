@@ -28,6 +28,9 @@ public:
     virtual std::string taskbarThemeMode() const = 0;
     // The unread total as the application sent it; 0 or less clears the badge.
     virtual void updateTaskbarBadge(std::int64_t count) = 0;
+    // The user's choice whether closing the window keeps the program in the tray (while a
+    // tray icon can bring it back) or quits. A host without a tray ignores it.
+    virtual void setKeepRunningInTray(bool keep) { (void)keep; }
 };
 
 }  // namespace zephra::host

@@ -1,11 +1,13 @@
 #include "host/linux/engine_window.h"
 
 #include <gdk/gdk.h>
+#include <gdkmm/monitor.h>
 #include <glibmm/main.h>
 #include <gtkmm/application.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "host/linux/badge_icon.h"
@@ -13,10 +15,20 @@
 #include "host/linux/launcher_entry.h"
 #include "host/linux/tray_overlay.h"
 #include "host/linux/window_activation.h"
+#include "host/linux/window_memory.h"
 #include "host/linux/window_placement.h"
 #include "host/linux/window_renderer.h"
 
 namespace zephra::host {
+namespace {
+
+void logLine(const std::string& line) { std::cerr << line << std::endl; }
+
+// How long a start in the tray waits for the desktop's tray to take the icon before it
+// shows the window after all: a hidden window nothing can bring back is no start.
+constexpr unsigned trayWaitSeconds = 5;
+
+}  // namespace
 
 EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments)
     : application_(application), arguments_(std::move(arguments)), viewContainer_(Gtk::Orientation::VERTICAL), titleBarStyle_(*this) {
@@ -64,6 +76,7 @@ void EngineWindow::start(const std::string& appLibraryPath, plugins::PlatformFac
     startFailed_ = std::move(failed);
     facilities_ = facilities;
     chooseWindowRenderer();
+    restoreRememberedSize();
     Gtk::Widget::realize();
     // "solid-csd" where the display cannot draw client-side shadows.
     customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");
@@ -106,9 +119,58 @@ void EngineWindow::rootReady(bool built) {
     // "quit", so the application is held until then.
     application_->hold();
     holdingApplication_ = true;
+    if (startInTray_ && tray_) return stayInTray();
     // The root is built: show the window with its first frame, never an empty one.
     presentWithActivationToken(*this, std::exchange(firstShowToken_, {}));
     lifecycle_.shown();
+}
+
+void EngineWindow::stayInTray() {
+    lifecycle_.hidden();
+    if (tray_->registered()) return;
+    Glib::signal_timeout().connect_seconds_once(
+        [this] {
+            if (lifecycle_.state() == WindowLifecycle::State::hidden && !get_visible() && !tray_->registered()) presentWindow("");
+        },
+        trayWaitSeconds);
+}
+
+void EngineWindow::setHideOnClose(std::function<bool()> hideOnClose) {
+    lifecycle_.setHideOnClose([this, hideOnClose = std::move(hideOnClose)] { return keepRunningInTray_ && (!hideOnClose || hideOnClose()); });
+}
+
+void EngineWindow::restoreRememberedSize() {
+    if (!preferences_) return;
+    auto remembered = readRememberedWindow(*preferences_, logLine);
+    if (!remembered) return;
+    auto display = get_display();
+    auto monitors = display ? display->get_monitors() : nullptr;
+    int monitorWidth = 0, monitorHeight = 0;
+    // Where the window will open is not known yet; the largest monitor bounds any of them.
+    for (guint i = 0; monitors && i < monitors->get_n_items(); ++i) {
+        auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(i));
+        if (!monitor) continue;
+        Gdk::Rectangle area;
+        monitor->get_geometry(area);
+        monitorWidth = std::max(monitorWidth, area.get_width());
+        monitorHeight = std::max(monitorHeight, area.get_height());
+    }
+    const auto fitted = fitToMonitor(*remembered, monitorWidth, monitorHeight);
+    set_default_size(fitted.width, fitted.height);
+    if (fitted.maximized) maximize();
+}
+
+void EngineWindow::saveRememberedSize() {
+    if (!preferences_ || !rootSettled_) return;
+    int width = 0, height = 0;
+    // GTK keeps the size the window has when not maximised here: the size to restore.
+    get_default_size(width, height);
+    if (width <= 0 || height <= 0) {
+        width = get_width();
+        height = get_height();
+    }
+    if (width <= 0 || height <= 0) return;
+    saveRememberedWindow(*preferences_, {width, height, is_maximized()}, logLine);
 }
 
 void EngineWindow::releaseEngine() {
@@ -119,6 +181,7 @@ void EngineWindow::releaseEngine() {
 }
 
 bool EngineWindow::onCloseRequest() {
+    saveRememberedSize();
     if (lifecycle_.closeRequested() == WindowLifecycle::CloseAction::hide) {
         set_visible(false);
     } else {
@@ -213,6 +276,7 @@ void EngineWindow::followPlacement() {
 }
 
 void EngineWindow::quit() {
+    if (lifecycle_.state() != WindowLifecycle::State::destroyed) saveRememberedSize();
     lifecycle_.quit();
     destroyHostWindow();
 }

@@ -18,6 +18,7 @@
 #include "host/linux/title_bar_style.h"
 #include "host/core/window_lifecycle.h"
 #include "plugins/platform_facilities.h"
+#include "plugins/preferences/preferences.h"
 #include "plugins/tray/tray_icon.h"
 
 namespace zephra::host {
@@ -39,7 +40,16 @@ public:
 
     // Asked at each close request: true while a tray icon can bring a hidden window back.
     // Unset, closing hides.
-    void setHideOnClose(std::function<bool()> hideOnClose) { lifecycle_.setHideOnClose(std::move(hideOnClose)); }
+    // Unset, closing hides. The user's "keep running in the tray" choice comes on top.
+    void setHideOnClose(std::function<bool()> hideOnClose);
+
+    // The window's size and maximised state are read from this preference file at start and
+    // saved there on close and quit.
+    void rememberSizeIn(plugins::Preferences& preferences) { preferences_ = &preferences; }
+
+    // Started from the login entry with "start in the tray": the window stays hidden once
+    // the application is up, while a tray icon is registered to bring it back.
+    void startInTray() { startInTray_ = true; }
 
     // Another launch was handed to this instance: show and raise the window, hidden or
     // not, with the launch's activation token. False once the window is gone (quitting).
@@ -58,6 +68,7 @@ public:
     void applyTitleBarTheme(const TitleBarTheme& theme) override;
     std::string taskbarThemeMode() const override;
     void updateTaskbarBadge(std::int64_t count) override;
+    void setKeepRunningInTray(bool keep) override { keepRunningInTray_ = keep; }
 
 private:
     struct PointerPress {
@@ -73,6 +84,9 @@ private:
     void followPlacement();
     void destroyHostWindow();
     void releaseEngine();
+    void restoreRememberedSize();
+    void saveRememberedSize();
+    void stayInTray();
 
     Glib::RefPtr<Gtk::Application> application_;
     bool holdingApplication_ = false;
@@ -93,6 +107,9 @@ private:
     std::string firstShowToken_;  // a launch's token that came before the first show
     Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
     plugins::tray::HostTrayIcon* tray_ = nullptr;
+    bool keepRunningInTray_ = true;
+    bool startInTray_ = false;
+    plugins::Preferences* preferences_ = nullptr;
 };
 
 }  // namespace zephra::host

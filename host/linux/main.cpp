@@ -13,6 +13,7 @@
 #include "host/linux/instance_launch.h"
 #include "host/linux/process_arguments.h"
 #include "host/linux/session_instance_bus.h"
+#include "host/linux/start_in_tray.h"
 #include "plugins/deep_links/argument_deep_links.h"
 #include "plugins/notifications/desktop_notifications.h"
 #include "plugins/platform_facilities.h"
@@ -51,6 +52,9 @@ zephra::plugins::updater::UpdateEngineSetup updateEngineSetup(zephra::plugins::P
 int main(int argc, char** argv) {
     using namespace zephra::host;
     const auto arguments = applicationArguments(argc, argv);
+    // The login entry says so in its environment, so that the arguments stay the
+    // application's; the programs this one starts do not inherit it.
+    const bool startInTray = takeStartInTrayRequest();
 
     std::unique_ptr<EngineWindow> window;
     int exitCode = 0;
@@ -92,6 +96,8 @@ int main(int argc, char** argv) {
     app->signal_activate().connect([&] {
         if (window) return;
         window = std::make_unique<EngineWindow>(app, arguments);
+        window->rememberSizeIn(preferences);
+        if (startInTray) window->startInTray();
         app->signal_query_end().connect([&] { window->sessionEndQueried(); });
         webViews = zephra::plugins::web_view::createWebKitWebViewFacility();
         tray = zephra::plugins::tray::createStatusNotifierTray({applicationId, windowTitle, executableFolder() + "/" + zephra::appAssetsRelativePath, {}});

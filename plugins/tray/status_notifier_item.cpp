@@ -182,6 +182,12 @@ void StatusNotifierItem::setRegistered(bool registered) {
     if (registeredListener_) registeredListener_(registered);
 }
 
+void StatusNotifierItem::setToolTip(const std::string& text) {
+    if (toolTip_ == text) return;
+    toolTip_ = text;
+    if (published_ == Published::yes) emit("NewToolTip");
+}
+
 void StatusNotifierItem::emit(const char* signal, GVariant* parameters) {
     g_dbus_connection_emit_signal(bus_, nullptr, itemObjectPath, itemInterface, signal, parameters, nullptr);
 }
@@ -242,7 +248,11 @@ GVariant* StatusNotifierItem::onGetProperty(GDBusConnection*, const gchar*, cons
     if (is("AttentionIconPixmap")) return pixmapsVariant({});
     if (is("IconName") || is("IconThemePath") || is("OverlayIconName") || is("AttentionIconName") || is("AttentionMovieName"))
         return g_variant_new_string("");
-    if (is("ToolTip")) return g_variant_new("(s@a(iiay)ss)", "", pixmapsVariant({}), "", "");
+    if (is("ToolTip")) {
+        // The title line names the program; the text under it says what the tooltip is for.
+        const bool empty = self->toolTip_.empty();
+        return g_variant_new("(s@a(iiay)ss)", "", pixmapsVariant({}), empty ? "" : self->options_.title.c_str(), self->toolTip_.c_str());
+    }
     if (is("ItemIsMenu")) return g_variant_new_boolean(FALSE);
     if (is("Menu")) return g_variant_new_object_path(menuObjectPath);
     return nullptr;

@@ -30,6 +30,7 @@ public:
     bool registered() const override { return registered_; }
     void setRegisteredListener(std::function<void(bool)> listener) override { registeredListener_ = std::move(listener); }
     std::optional<std::string> takeActivationToken() override;
+    void setToolTip(const std::string& text) override;
 
 private:
     // Exports the objects and asks for the bus name; `done` runs once the name is ours.
@@ -58,6 +59,7 @@ private:
     bool registered_ = false;
     std::vector<Pixmap> icon_;
     std::optional<Pixmap> overlay_;
+    std::string toolTip_;
     DbusMenu menu_;
     std::function<void(const TrayEvent&)> listener_;
     std::function<void(bool)> registeredListener_;

@@ -53,6 +53,14 @@ public:
 
     // The one listener of click events; replaces an earlier one, empty removes it.
     virtual void setListener(std::function<void(const TrayEvent&)> listener) = 0;
+
+    // Whether a tray watcher has accepted the icon and still runs: while it is false
+    // nobody can see the icon.
+    virtual bool registered() const = 0;
+
+    // What the tray shows when the pointer rests on the icon; "" shows nothing. A tray
+    // without tooltips ignores it.
+    virtual void setToolTip(const std::string& text) { (void)text; }
 };
 
 // An ARGB image as cairo keeps it: premultiplied 0xAARRGGBB words, row after row.
@@ -69,9 +77,6 @@ public:
     virtual void setOverlay(const ArgbImage& image) = 0;
     void clearOverlay() { setOverlay({}); }
 
-    // Whether a tray watcher has accepted the icon and still runs: while it is false
-    // nobody can see the icon.
-    virtual bool registered() const = 0;
     // Called on every change of registered(); replaces an earlier listener.
     virtual void setRegisteredListener(std::function<void(bool registered)> listener) = 0;
 

@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "plugins/web_view/web_view_session.h"
 
@@ -27,20 +28,47 @@ std::vector<std::string> spellCheckingLanguages(const std::vector<std::string>& 
     return languages;
 }
 
-void enableSpellChecking() {
-    static const bool done = [] {
+namespace {
+
+struct SpellChoice {
+    bool enabled = true;
+    std::vector<std::string> languages;
+    bool applied = false;  // the dictionaries may load: the first page has started
+};
+
+SpellChoice& spellChoice() {
+    static SpellChoice choice;
+    return choice;
+}
+
+void applySpellChoice() {
+    const auto& choice = spellChoice();
+    std::vector<std::string> languages = choice.languages;
+    if (languages.empty()) {
         std::vector<std::string> names;
         for (const gchar* const* name = g_get_language_names(); *name; ++name) names.emplace_back(*name);
-        const auto languages = spellCheckingLanguages(names);
-        std::vector<const gchar*> list;
-        for (const auto& language : languages) list.push_back(language.c_str());
-        list.push_back(nullptr);
-        WebKitWebContext* context = sharedWebContext();
-        webkit_web_context_set_spell_checking_enabled(context, TRUE);
-        webkit_web_context_set_spell_checking_languages(context, list.data());
-        return true;
-    }();
-    (void)done;
+        languages = spellCheckingLanguages(names);
+    }
+    std::vector<const gchar*> list;
+    for (const auto& language : languages) list.push_back(language.c_str());
+    list.push_back(nullptr);
+    WebKitWebContext* context = sharedWebContext();
+    webkit_web_context_set_spell_checking_enabled(context, choice.enabled ? TRUE : FALSE);
+    if (choice.enabled) webkit_web_context_set_spell_checking_languages(context, list.data());
+}
+
+}  // namespace
+
+void enableSpellChecking() {
+    if (std::exchange(spellChoice().applied, true)) return;
+    applySpellChoice();
+}
+
+void chooseSpellChecking(bool enabled, std::vector<std::string> languages) {
+    auto& choice = spellChoice();
+    choice.enabled = enabled;
+    choice.languages = std::move(languages);
+    if (choice.applied) applySpellChoice();
 }
 
 }  // namespace zephra::plugins::web_view

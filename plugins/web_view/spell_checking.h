@@ -9,7 +9,10 @@ namespace zephra::plugins::web_view {
 // "de_DE@euro", "C"), without the neutral locales; "en_US" when nothing else is left.
 std::vector<std::string> spellCheckingLanguages(const std::vector<std::string>& localeNames);
 
-// Once per process, for every view.
+// For every view, with the user's choice (the desktop's languages until one is made).
 void enableSpellChecking();
+// The user's choice: applied at once once spelling is enabled, else when it is. Empty
+// `languages`: the desktop's.
+void chooseSpellChecking(bool enabled, std::vector<std::string> languages);
 
 }  // namespace zephra::plugins::web_view

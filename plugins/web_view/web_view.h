@@ -8,6 +8,7 @@
 #include <string>
 
 #include "plugins/web_view/page_commands.h"
+#include "plugins/web_view/web_engine_settings.h"
 
 namespace Gtk {
 class Widget;
@@ -198,6 +199,8 @@ public:
     // `url`'s origin as the engine computes it, in the form of BridgeMessage::origin;
     // nothing when it has no web origin.
     virtual std::optional<std::string> originOf(const std::string& url) const = 0;
+    // The engine-wide settings the preferences change; null where the engine has none.
+    virtual WebEngineSettings* engineSettings() { return nullptr; }
 };
 
 

@@ -6,13 +6,35 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace zephra::plugins::web_view {
+namespace {
+
+bool developerToolsChosen = false;
+int accelerationChoice = 0;
+
+// Every settings object a live view holds, so that a change of the inspector reaches them.
+std::vector<WebKitSettings*>& liveSettings() {
+    static std::vector<WebKitSettings*> settings;
+    return settings;
+}
+
+void forget(gpointer, GObject* gone) {
+    std::erase(liveSettings(), reinterpret_cast<WebKitSettings*>(gone));
+}
+
+bool drawWithoutGl() {
+    if (std::getenv(webAccelerationVariable) || accelerationChoice == 0) return drawWebViewsWithoutGl();
+    return accelerationChoice < 0;
+}
+
+}  // namespace
 
 // Only what differs from WebKit's defaults, or what the application relies on, is named;
 // the user agent stays WebKit's own, without an application name.
 WebKitSettings* newPersistentWebViewSettings() {
-    return webkit_settings_new_with_settings(
+    WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-javascript", TRUE,
         // Sign-in flows open their window from script, often after an await.
         "javascript-can-open-windows-automatically", TRUE,
@@ -20,13 +42,23 @@ WebKitSettings* newPersistentWebViewSettings() {
         "enable-developer-extras", developerToolsEnabled() ? TRUE : FALSE,
         "zoom-text-only", FALSE,
         "hardware-acceleration-policy",
-        drawWebViewsWithoutGl() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS,
+        drawWithoutGl() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS,
         nullptr);
+    liveSettings().push_back(settings);
+    g_object_weak_ref(G_OBJECT(settings), forget, nullptr);
+    return settings;
 }
+
+void chooseDeveloperTools(bool enabled) {
+    developerToolsChosen = enabled;
+    for (auto* settings : liveSettings()) webkit_settings_set_enable_developer_extras(settings, developerToolsEnabled());
+}
+
+void chooseAcceleration(int policyChoice) { accelerationChoice = policyChoice; }
 
 bool developerToolsEnabled() {
     const char* value = std::getenv(developerToolsVariable);
-    return value && std::string(value) == "1";
+    return developerToolsChosen || (value && std::string(value) == "1");
 }
 
 }  // namespace zephra::plugins::web_view

@@ -5,6 +5,7 @@
 #include "common/run_on_idle.h"
 #include "plugins/web_view/spell_checking.h"
 #include "plugins/web_view/web_origin.h"
+#include "plugins/web_view/webkit_engine_settings.h"
 #include "plugins/web_view/webkit_view_controller.h"
 
 namespace zephra::plugins::web_view {
@@ -19,6 +20,10 @@ public:
         return WebKitViewController::createView(initialUrl, std::move(events), options);
     }
     std::optional<std::string> originOf(const std::string& url) const override { return webOriginOf(url); }
+    WebEngineSettings* engineSettings() override { return &settings_; }
+
+private:
+    WebKitEngineSettings settings_;
 };
 
 }  // namespace

@@ -36,6 +36,7 @@ std::vector<MenuEntry> entriesOf(GMenuModel* items) {
 
 const std::vector<std::pair<std::string, std::string>> expectedItems{
     {"Server Base URL\u2026", "server-base-url"},
+    {"Preferences\u2026", "preferences"},
     {"Check for Updates\u2026", "check-for-updates"},
     {"Quit Zephra AI", "quit"},
 };
@@ -48,7 +49,7 @@ void expectItems(GMenuModel* items, const std::string& prefix) {
         EXPECT_EQ(entries[i].action, prefix + "." + expectedItems[i].second);
     }
     EXPECT_EQ(entries[0].accel, "<Control>comma");
-    EXPECT_EQ(entries[2].accel, "<Control>q");
+    EXPECT_EQ(entries[3].accel, "<Control>q");
 }
 
 // Both the pop-up and the application's menu bar hold the one "Zephra AI" menu; the
@@ -60,7 +61,8 @@ TEST(AppMenuTest, TheApplicationAndThePopUpCarryTheSameMenu) {
     int serverDialogs = 0;
     std::optional<AppMenu> menu;
     int quits = 0;
-    menu.emplace(AppMenuActions{[&] { ++serverDialogs; }, nullptr, [&] { ++quits; }, {}});
+    int preferenceWindows = 0;
+    menu.emplace(AppMenuActions{[&] { ++serverDialogs; }, nullptr, [&] { ++quits; }, {}, [&] { ++preferenceWindows; }});
 
     auto popup = menu->popupModel();
     ASSERT_EQ(popup->get_n_items(), 1);
@@ -75,6 +77,10 @@ TEST(AppMenuTest, TheApplicationAndThePopUpCarryTheSameMenu) {
 
     application->activate_action("server-base-url");
     menu->widgetActions()->activate_action("server-base-url");
+    EXPECT_EQ(serverDialogs, 2);
+    application->activate_action("preferences");
+    menu->widgetActions()->activate_action("preferences");
+    EXPECT_EQ(preferenceWindows, 2);
     EXPECT_EQ(serverDialogs, 2);
 
     // Without an update service the item is there but cannot be chosen.
@@ -92,6 +98,7 @@ TEST(AppMenuTest, TheApplicationAndThePopUpCarryTheSameMenu) {
 
     menu.reset();
     EXPECT_FALSE(application->has_action("server-base-url"));
+    EXPECT_FALSE(application->has_action("preferences"));
     EXPECT_FALSE(application->has_action("quit"));
     EXPECT_FALSE(application->get_menubar());
 }

@@ -39,6 +39,8 @@ struct RecordingWindow : HostWindow {
     void applyTitleBarTheme(const TitleBarTheme& t) override { theme = t; }
     std::string taskbarThemeMode() const override { return taskbarMode; }
     void updateTaskbarBadge(std::int64_t count) override { badges.push_back(count); }
+    void setKeepRunningInTray(bool keep) override { keepInTray.push_back(keep); }
+    std::vector<bool> keepInTray;
 };
 
 struct HostChannelsTest : ::testing::Test {
@@ -72,6 +74,15 @@ TEST_F(HostChannelsTest, WindowQueriesAnswerBooleans) {
     window.customFrame = false;
     EXPECT_EQ(call(windowChannelName, "isMaximized").value, Value(true));
     EXPECT_EQ(call(windowChannelName, "customFrameActive").value, Value(false));
+}
+
+TEST_F(HostChannelsTest, KeepRunningInTrayTakesOnlyABoolean) {
+    EXPECT_EQ(call(windowChannelName, "setKeepRunningInTray", Value(false)).kind, MethodResult::Kind::success);
+    EXPECT_EQ(call(windowChannelName, "setKeepRunningInTray", Value(true)).kind, MethodResult::Kind::success);
+    auto bad = call(windowChannelName, "setKeepRunningInTray", Value("false"));
+    EXPECT_EQ(bad.kind, MethodResult::Kind::error);
+    EXPECT_EQ(bad.error.code, "bad_args");
+    EXPECT_EQ(window.keepInTray, (std::vector<bool>{false, true}));
 }
 
 TEST_F(HostChannelsTest, UnknownMethodsAreNotImplementedOnEveryChannel) {

@@ -43,6 +43,7 @@ struct FakeTrayIcon : plugins::tray::TrayIcon {
         calls.push_back("popUpContextMenu");
         done(std::nullopt);
     }
+    bool registered() const override { return true; }
     void setListener(std::function<void(const TrayEvent&)> l) override {
         calls.push_back("setListener");
         listener = std::move(l);
