@@ -354,6 +354,7 @@ void WebKitViewController::connectSignals() {
     gtk_widget_add_controller(GTK_WIDGET(view_), input_);
     applyContextMenuPolicy(view_);
     routeFileChoosersThroughPortal(view_);
+    permissions_ = std::make_unique<WebKitSitePermissions>(view_, sitePermissionSink());
 }
 
 Gtk::Widget* WebKitViewController::managedWidget() {
@@ -396,6 +397,7 @@ void WebKitViewController::teardown() {
     g_signal_handlers_disconnect_by_data(contentManager_, this);
     g_object_set_data(view, controllerKey, nullptr);
     commands_.reset();
+    permissions_.reset();
     view_ = nullptr;
     if (bridgeScript_) webkit_user_script_unref(bridgeScript_);
     g_object_remove_toggle_ref(view, &WebKitViewController::onToggle, this);
@@ -474,6 +476,29 @@ bool WebKitViewController::handleScriptDialog(WebKitScriptDialog* dialog) {
     const bool taken = guarded("script dialog", [&] { return events_.onScriptDialog(*this, question); });
     if (!taken) reply->release();
     return taken;
+}
+
+WebKitSitePermissions::Sink WebKitViewController::sitePermissionSink() {
+    WebKitSitePermissions::Sink sink;
+    sink.request = [this](PermissionRequest& request) {
+        if (released_ || !events_.onPermissionRequest) return false;
+        return guarded("permission", [&] { return events_.onPermissionRequest(*this, request); });
+    };
+    sink.query = [this](PermissionKind kind, const std::string& origin) {
+        PermissionState state = PermissionState::ask;
+        if (released_ || !events_.onPermissionQuery) return state;
+        guarded("permission query", [&] {
+            state = events_.onPermissionQuery(*this, kind, origin);
+            return true;
+        });
+        return state;
+    };
+    sink.captureChanged = [this](const CaptureState& state) { deliver(events_.onCaptureStateChanged, state); };
+    sink.notification = [this](std::shared_ptr<PageNotification> notification) {
+        if (released_ || !events_.onNotification) return false;
+        return guarded("notification", [&] { return events_.onNotification(*this, notification); });
+    };
+    return sink;
 }
 
 void WebKitViewController::handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply) {

@@ -17,6 +17,7 @@
 #include "plugins/web_view/download_starts.h"
 #include "plugins/web_view/web_view.h"
 #include "plugins/web_view/webkit_page_commands.h"
+#include "plugins/web_view/webkit_site_permissions.h"
 
 typedef struct _GObject GObject;
 typedef struct _GtkEventController GtkEventController;
@@ -50,6 +51,10 @@ public:
     PageCommands* commands() override { return commands_.get(); }
     bool responsive() const override;
     void terminateWebProcess() override;
+    CaptureState captureState() const override { return permissions_ ? permissions_->captureState() : CaptureState{}; }
+    void setCaptureState(CaptureDevice device, CaptureActivity activity) override {
+        if (permissions_) permissions_->setCaptureState(device, activity);
+    }
 
 private:
     WebKitBackForwardListItem* backTarget() const;
@@ -73,6 +78,7 @@ private:
     void handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply);
     void handleConsoleMessage(JSCValue* value);
     bool handleScriptDialog(WebKitScriptDialog* dialog);
+    WebKitSitePermissions::Sink sitePermissionSink();
 
     static void onToggle(void* self, GObject* view, int isLastRef);
 
@@ -86,6 +92,7 @@ private:
     WebKitWebView* view_ = nullptr;
     GtkEventController* input_ = nullptr;  // owned by the view
     std::unique_ptr<WebKitPageCommands> commands_;
+    std::unique_ptr<WebKitSitePermissions> permissions_;
     // Idle callbacks and completions check this before touching the controller.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool released_ = false;
