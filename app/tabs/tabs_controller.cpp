@@ -15,7 +15,7 @@ std::shared_ptr<TabEntry> TabsController::activeTab() const {
 }
 
 std::shared_ptr<TabEntry> TabsController::_newTab(std::string url) {
-    auto tab = std::shared_ptr<TabEntry>(new TabEntry{"tab-" + std::to_string(_nextId++), std::move(url), "", true, false});
+    auto tab = std::shared_ptr<TabEntry>(new TabEntry{"tab-" + std::to_string(_nextId++), std::move(url), "", true, false, {}});
     return tab;
 }
 
@@ -89,6 +89,13 @@ void TabsController::setCanGoBack(const std::string& id, bool value) {
     const int i = _indexOf(id);
     if (i < 0 || tabs_[static_cast<std::size_t>(i)]->canGoBack == value) return;
     tabs_[static_cast<std::size_t>(i)]->canGoBack = value;
+    notifyListeners();
+}
+
+void TabsController::setCapture(const std::string& id, const plugins::web_view::CaptureState& capture) {
+    const int i = _indexOf(id);
+    if (i < 0 || tabs_[static_cast<std::size_t>(i)]->capture == capture) return;
+    tabs_[static_cast<std::size_t>(i)]->capture = capture;
     notifyListeners();
 }
 

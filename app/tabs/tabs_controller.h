@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/support/observable.h"
+#include "plugins/web_view/site_permissions.h"
 
 namespace zephra::app {
 
@@ -16,6 +17,7 @@ struct TabEntry {
     std::string title;
     bool closable = true;
     bool canGoBack = false;
+    plugins::web_view::CaptureState capture;  // what its page captures now
 };
 
 class TabsController : public Observable {
@@ -38,6 +40,7 @@ public:
     // Notifies also when the title is unchanged.
     void setTitle(const std::string& id, const std::string& title);
     void setCanGoBack(const std::string& id, bool value);
+    void setCapture(const std::string& id, const plugins::web_view::CaptureState& capture);
     // Every tab to the current home URL; returns that URL.
     std::string resetAllToBase();
 
