@@ -17,6 +17,19 @@ std::string keysOf(const std::vector<PermissionKind>& kinds) {
     return keys;
 }
 
+std::string captureKeys(const plugins::web_view::CaptureState& state) {
+    using plugins::web_view::CaptureActivity;
+    std::string keys;
+    const auto add = [&keys](const char* name, CaptureActivity activity) {
+        if (activity == CaptureActivity::none) return;
+        keys += (keys.empty() ? "" : ",") + std::string(name) + (activity == CaptureActivity::muted ? " (muted)" : "");
+    };
+    add("microphone", state.microphone);
+    add("camera", state.camera);
+    add("screen", state.screen);
+    return keys.empty() ? "nothing" : keys;
+}
+
 bool contains(const std::vector<PermissionKind>& kinds, PermissionKind kind) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
@@ -36,6 +49,9 @@ SitePermissionRequests::SitePermissionRequests(WebViewHost& host, TabsController
         _refuseWaiting(tabId);
     };
     listener.viewEnded = [this](const std::string& tabId) { _refuseWaiting(tabId); };
+    listener.captureChanged = [](const std::string& tabId, const plugins::web_view::CaptureState& state) {
+        debugLog("[permissions] " + tabId + " captures: " + captureKeys(state));
+    };
     listener.tabClosed = [this](const std::string& tabId) { _refuseWaiting(tabId); };
     subscription_ = host_.events().subscribe(std::move(listener));
     tabsListener_ = tabs_.addListener([this] { _showAll(); });

@@ -122,7 +122,6 @@ void TabChip::update(std::shared_ptr<TabEntry> entry, bool isActive, bool showCl
     }
     close_.set_visible(showClose);
     closeGap_.set_visible(!showClose);
-    capture_.show(entry_->capture);
     _syncCallout();
 }
 

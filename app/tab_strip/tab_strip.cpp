@@ -207,6 +207,7 @@ void TabStrip::_buildChips() {
         chip->update(
             tab, static_cast<int>(i) == activeIndex, showClose, [&controller, id = tab->id] { controller.activate(id); },
             [&controller, id = tab->id] { controller.closeTab(id); });
+        chip->captureIndicator().show(controller.captureOf(tab->id));
         order.push_back(chip.get());
     }
     std::vector<std::shared_ptr<TabChip>> closed;

@@ -15,7 +15,7 @@ std::shared_ptr<TabEntry> TabsController::activeTab() const {
 }
 
 std::shared_ptr<TabEntry> TabsController::_newTab(std::string url) {
-    auto tab = std::shared_ptr<TabEntry>(new TabEntry{"tab-" + std::to_string(_nextId++), std::move(url), "", true, false, {}});
+    auto tab = std::shared_ptr<TabEntry>(new TabEntry{"tab-" + std::to_string(_nextId++), std::move(url), "", true, false});
     return tab;
 }
 
@@ -42,6 +42,7 @@ void TabsController::closeTab(const std::string& id) {
     const int i = _indexOf(id);
     if (i < 0) return;
     tabs_.erase(tabs_.begin() + i);
+    captures_.erase(id);
     if (i < activeIndex_) {
         --activeIndex_;
     } else if (i == activeIndex_) {
@@ -93,10 +94,18 @@ void TabsController::setCanGoBack(const std::string& id, bool value) {
 }
 
 void TabsController::setCapture(const std::string& id, const plugins::web_view::CaptureState& capture) {
-    const int i = _indexOf(id);
-    if (i < 0 || tabs_[static_cast<std::size_t>(i)]->capture == capture) return;
-    tabs_[static_cast<std::size_t>(i)]->capture = capture;
+    if (_indexOf(id) < 0 || captureOf(id) == capture) return;
+    if (capture.any()) {
+        captures_[id] = capture;
+    } else {
+        captures_.erase(id);
+    }
     notifyListeners();
+}
+
+plugins::web_view::CaptureState TabsController::captureOf(const std::string& id) const {
+    auto found = captures_.find(id);
+    return found == captures_.end() ? plugins::web_view::CaptureState{} : found->second;
 }
 
 std::string TabsController::resetAllToBase() {

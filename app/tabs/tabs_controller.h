@@ -1,6 +1,7 @@
 #pragma once
 // The ordered list of open tabs, the active one and the tab ids.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@ struct TabEntry {
     std::string title;
     bool closable = true;
     bool canGoBack = false;
-    plugins::web_view::CaptureState capture;  // what its page captures now
 };
 
 class TabsController : public Observable {
@@ -40,7 +40,9 @@ public:
     // Notifies also when the title is unchanged.
     void setTitle(const std::string& id, const std::string& title);
     void setCanGoBack(const std::string& id, bool value);
+    // What a tab's page captures now (microphone, camera, screen); nothing for unknown tabs.
     void setCapture(const std::string& id, const plugins::web_view::CaptureState& capture);
+    plugins::web_view::CaptureState captureOf(const std::string& id) const;
     // Every tab to the current home URL; returns that URL.
     std::string resetAllToBase();
 
@@ -53,6 +55,7 @@ private:
 
     std::function<std::string()> homeUrlProvider_;
     std::vector<std::shared_ptr<TabEntry>> tabs_;
+    std::map<std::string, plugins::web_view::CaptureState> captures_;  // tabs that capture something
     int activeIndex_ = 0;
     int _nextId = 0;
 };

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "plugins/web_view/desktop_capture_services.h"
 #include "plugins/web_view/web_origin.h"
+#include "plugins/web_view/web_view_settings.h"
 
 namespace zephra::plugins::web_view {
 namespace {
@@ -142,7 +144,32 @@ struct SitePermissionSignals {
         if (!describe(request, described) || !permissions->sink_.request) return denied(pending);
         described.origin = topOrigin(view);
         described.answer = [pending](bool allow) { pending->answer(allow); };
-        if (!permissions->sink_.request(described)) pending->answer(false);
+        // Asking the user for what the desktop cannot give would only end in a silent failure.
+        const bool screen = described.kinds == std::vector{PermissionKind::screen} && !mockCaptureDevicesEnabled();
+        const bool location = described.kinds == std::vector{PermissionKind::location};
+        if (!screen && !location) return deliver(permissions, described);
+        std::weak_ptr<bool> alive = permissions->alive_;
+        const auto checked = [permissions, alive, described, screen](bool available, const std::string& why) mutable {
+            if (!available) {
+                std::fprintf(stderr, "[web_view] %s refused to %s: %s\n", screen ? "screen sharing" : "location",
+                             described.origin.c_str(),
+                             screen ? ("no ScreenCast portal on the session bus (" + why + ")").c_str()
+                                    : ("no location service (GeoClue) on the system bus (" + why + ")").c_str());
+                described.answer(false);
+                return;
+            }
+            if (!alive.expired()) deliver(permissions, described);
+        };
+        if (screen) {
+            askScreenCastPortal(checked);
+        } else {
+            askLocationService(checked);
+        }
+        return TRUE;
+    }
+
+    static gboolean deliver(WebKitSitePermissions* permissions, PermissionRequest& described) {
+        if (!permissions->sink_.request(described)) described.answer(false);
         return TRUE;
     }
 

@@ -34,6 +34,8 @@ private:
     WebKitWebView* view_;
     Sink sink_;
     CaptureState reported_;
+    // Answers of the desktop's services check this before reaching the sink.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zephra::plugins::web_view
