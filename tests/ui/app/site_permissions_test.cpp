@@ -37,6 +37,12 @@ constexpr const char* site = "http://127.0.0.1:8080";
 
 using Answer = std::shared_ptr<std::optional<bool>>;
 
+// As a click does, once the button is on screen (activate() would click a quarter second later).
+void press(Gtk::Button& button) {
+    pumpUntil([&] { return button.get_mapped(); });
+    g_signal_emit_by_name(button.gobj(), "clicked");
+}
+
 template <typename T>
 std::vector<T*> findAll(Gtk::Widget& root, const std::function<bool(T&)>& match) {
     std::vector<T*> found;
@@ -110,7 +116,7 @@ TEST_F(PermissionsFixture, AllowIsRememberedAndAnswersTheNextRequestAtOnce) {
     EXPECT_FALSE(*first) << "answered before the user did";
     EXPECT_TRUE(card()->allowButton().has_focus()) << "the card on screen does not have the keys";
 
-    card()->allowButton().activate();
+    press(card()->allowButton());
     EXPECT_EQ(*first, true);
     EXPECT_FALSE(card());
     EXPECT_EQ(store.decision(site, K::microphone), Decision::allow);
@@ -145,8 +151,8 @@ TEST_F(PermissionsFixture, EachAnswerAndWhatIsRemembered) {
         const Answer answer = ask(0, {c.kind});
         ASSERT_TRUE(card());
         switch (c.way) {
-            case Way::allow: card()->allowButton().activate(); break;
-            case Way::dontAllow: card()->dontAllowButton().activate(); break;
+            case Way::allow: press(card()->allowButton()); break;
+            case Way::dontAllow: press(card()->dontAllowButton()); break;
             case Way::escape:
                 pumpUntil([&] { return card()->get_mapped() && card()->get_width() > 0; });
                 pressKey(XK_Escape);
@@ -166,7 +172,7 @@ TEST_F(PermissionsFixture, SeveralRequestsOfOnePageAreOneCard) {
     const Answer camera = ask(0, {K::camera});
     ASSERT_EQ(card(), first);
     EXPECT_EQ(card()->question(), "127.0.0.1:8080 wants to use your microphone and camera");
-    card()->allowButton().activate();
+    press(card()->allowButton());
     EXPECT_EQ(*microphone, true);
     EXPECT_EQ(*camera, true);
     EXPECT_EQ(store.decision(site, K::camera), Decision::allow);
@@ -191,7 +197,7 @@ TEST_F(PermissionsFixture, BackgroundTabWaitsUntilSelectedOrTimesOut) {
     tabs.activate("tab-0");
     ASSERT_TRUE(card("tab-0"));
     EXPECT_FALSE(*waiting);
-    card("tab-0")->allowButton().activate();
+    press(card("tab-0")->allowButton());
     EXPECT_EQ(*waiting, true);
 
     tabs.activate("tab-1");
@@ -236,7 +242,7 @@ TEST_F(PermissionsFixture, DeviceNamesFollowTheDevicesAndNeedAnOrigin) {
 // tells pages the truth before they ask.
 TEST_F(PermissionsFixture, NotificationDecisionsReachTheEngine) {
     const Answer answer = ask(0, {K::notifications});
-    card()->allowButton().activate();
+    press(card()->allowButton());
     EXPECT_EQ(allowedNotifications, std::vector<std::string>{site});
     store.remember("https://b.test", K::notifications, Decision::deny);
     EXPECT_EQ(deniedNotifications, std::vector<std::string>{"https://b.test"});
@@ -294,9 +300,10 @@ TEST(SitePermissionsWindowTest, ListsAndResetsDecisions) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     }
 
-    resets.front()->activate();  // the first site's first row
-    EXPECT_EQ(store.all().size(), 2u);
-    EXPECT_EQ(store.decision("https://example.com", K::camera), std::nullopt);
+    press(*resets.front());  // the first site's first row
+    EXPECT_EQ(store.decision(site, K::microphone), std::nullopt);
+    EXPECT_EQ(store.decision(site, K::notifications), Decision::deny);
+    EXPECT_EQ(store.decision("https://example.com", K::camera), Decision::allow);
     EXPECT_EQ(findAll<Gtk::Button>(window, std::function<bool(Gtk::Button&)>([](Gtk::Button& b) { return b.get_label() == resetLabel; })).size(), 2u);
     window.destroy();
 }

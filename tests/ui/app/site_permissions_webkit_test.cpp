@@ -122,7 +122,8 @@ TEST_F(RealPermissions, ClipboardIsReadOnlyWhenAllowed) {
     for (bool allow : {true, false}) {
         SCOPED_TRACE(allow ? "allowed" : "refused");
         store.forget(origin(), K::clipboard);
-        evaluate("window.result = ''; readClipboard(); 0");
+        // Not awaited: the page's read waits in the engine for the answer.
+        view().evaluateJavaScript("window.result = ''; readClipboard(); 0", [](std::optional<std::string>) {});
         PermissionCard* card = awaitCard();
         ASSERT_TRUE(card);
         EXPECT_EQ(card->question(), origin().substr(7) + " wants to see text and images you copy");
