@@ -24,7 +24,7 @@
 #include "app/window/native_window_controller.h"
 #include "channel/engine_context.h"
 #include "plugins/deep_links/deep_link_receiver.h"
-#include "plugins/preferences/preference_store.h"
+#include "plugins/platform_facilities.h"
 #include "plugins/tray/tray_icon.h"
 #include "plugins/updater/update_engine.h"
 #include "plugins/url_launcher/url_launcher.h"
@@ -37,10 +37,7 @@ namespace {
 // late may still reach it.
 struct Runtime {
     channel::BinaryMessenger* messenger = nullptr;
-    plugins::web_view::WebViewFacility* webViews = nullptr;
-    plugins::url_launcher::UrlLauncher* urlLauncher = nullptr;
-    plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;
-    plugins::updater::UpdateEngine* updater = nullptr;
+    plugins::PlatformFacilities facilities;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ServerConfig> config;
     RootNavigator rootContextKey;
@@ -57,16 +54,8 @@ struct Runtime {
 
 Runtime* runtime = nullptr;
 
-template <typename T>
-T* facility(const EngineContext& context, const char* name) {
-    for (const auto& f : context.facilities) {
-        if (f.name == name) return static_cast<T*>(f.instance);
-    }
-    return nullptr;
-}
-
 Gtk::Widget* buildHome(ZephraClientsApp& root) {
-    if (!runtime->webViews) {
+    if (!runtime->facilities.webViews) {
         // A host without web views can show nothing of the service.
         auto* placeholder = Gtk::make_managed<Gtk::Label>("Zephra AI needs a web view to show its pages.");
         placeholder->set_hexpand(true);
@@ -74,8 +63,10 @@ Gtk::Widget* buildHome(ZephraClientsApp& root) {
         return placeholder;
     }
     return Gtk::make_managed<WebShellPage>(root.config(), root.theme(), root.mcpActions(),
-                                           PageServices{*runtime->messenger, *runtime->webViews, runtime->urlLauncher,
-                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window, runtime->appLinks, runtime->updater});
+                                           PageServices{*runtime->messenger, *runtime->facilities.webViews, runtime->facilities.urlLauncher,
+                                                        *runtime->scheduler, runtime->rootContextKey, *runtime->window,
+                                                        runtime->facilities.deepLinks, runtime->facilities.updater,
+                                                        runtime->facilities.notifications});
 }
 
 // The root goes up once the tray is set up: start-up waits for it.
@@ -99,16 +90,13 @@ Task<void> buildRootAfterTray() {
 }  // namespace
 
 bool startApplication(const EngineContext* context) {
-    if (!context || !context->viewContainer || !context->messenger) return false;
+    if (!context || !context->viewContainer || !context->messenger || !context->facilities) return false;
     runtime = new Runtime;
     runtime->messenger = context->messenger;
-    runtime->webViews = facility<plugins::web_view::WebViewFacility>(*context, plugins::web_view::facilityName);
-    runtime->urlLauncher = facility<plugins::url_launcher::UrlLauncher>(*context, plugins::url_launcher::facilityName);
-    runtime->appLinks = facility<plugins::deep_links::DeepLinkReceiver>(*context, plugins::deep_links::facilityName);
-    runtime->updater = facility<plugins::updater::UpdateEngine>(*context, plugins::updater::facilityName);
+    runtime->facilities = *context->facilities;
     runtime->scheduler = makeGlibScheduler();
 
-    runtime->config = loadServerConfigOrDefault(plugins::PreferenceStore::defaultPath());
+    runtime->config = loadServerConfigOrDefault(runtime->facilities.preferences);
     runtime->window = std::make_unique<NativeWindowController>(*context->messenger);
     runtime->tray = std::make_unique<TrayService>(
         *runtime->window, [] { return runSettingsAction(*runtime->window, runtime->rootContextKey, *runtime->config); },
@@ -116,7 +104,7 @@ bool startApplication(const EngineContext* context) {
     runtime->systemTheme = std::make_unique<SystemThemeChannel>(*context->messenger);
     runtime->systemTheme->listen();
     runtime->trayBootstrap = std::make_unique<TrayBootstrap>(
-        *runtime->tray, *runtime->systemTheme, facility<plugins::tray::TrayIcon>(*context, plugins::tray::facilityName));
+        *runtime->tray, *runtime->systemTheme, runtime->facilities.tray);
     runtime->viewContainer = context->viewContainer;
     runtime->rootReady = context->rootReady;
     buildRootAfterTray().detach();

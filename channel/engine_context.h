@@ -11,6 +11,9 @@
 typedef struct _GtkWidget GtkWidget;
 
 namespace zephra {
+namespace plugins {
+struct PlatformFacilities;  // plugins/platform_facilities.h: the channel layer names it only
+}
 
 // Names of the host channels.
 inline constexpr const char* themeChannelName = "com.hollin.zephra/theme";
@@ -18,18 +21,10 @@ inline constexpr const char* windowChannelName = "zephra/window";
 inline constexpr const char* dockBadgeChannelName = "zephra/dock_badge";
 inline constexpr const char* systemThemeChannelName = "zephra/system_theme";
 
-// A platform facility handed to the application, in registration order. `instance` is
-// the facility's own interface object, or null while that facility does not exist yet.
-struct PlatformFacility {
-    std::string name;
-    void* instance = nullptr;
-};
-
 struct EngineContext {
-    int version = 2;
     GtkWidget* viewContainer = nullptr;  // a GtkBox filling the window
     channel::BinaryMessenger* messenger = nullptr;
-    std::vector<PlatformFacility> facilities;
+    const plugins::PlatformFacilities* facilities = nullptr;  // never null; lives as long as the process
     std::vector<std::string> arguments;  // after the program path, UTF-8
     // The application calls this once, when its root is in the view container (true) or
     // when it could not build one (false), possibly after the entry point has returned:

@@ -23,7 +23,7 @@ void launch(const std::string& path) {
 
 }  // namespace
 
-std::vector<plugins::notifications::DesktopNotifications::Action> downloadCompleteActions(const std::string& path) {
+std::vector<plugins::notifications::Notifications::Action> downloadCompleteActions(const std::string& path) {
     if (couldRunPrograms(path)) return {{showDownloadAction, showDownloadLabel}};
     return {{openDownloadAction, openDownloadLabel}, {showDownloadAction, showDownloadLabel}};
 }

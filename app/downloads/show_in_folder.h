@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/notifications/desktop_notifications.h"
+#include "plugins/notifications/notifications.h"
 
 namespace zephra::app {
 
@@ -14,7 +14,7 @@ inline constexpr const char* showDownloadAction = "show-in-folder";
 inline constexpr const char* showDownloadLabel = "Show in Folder";
 
 // "Open" and "Show in Folder"; "Show in Folder" alone for a file that could run programs.
-std::vector<plugins::notifications::DesktopNotifications::Action> downloadCompleteActions(const std::string& path);
+std::vector<plugins::notifications::Notifications::Action> downloadCompleteActions(const std::string& path);
 // Opens the file with the desktop's application for its type; a file that could run
 // programs is not opened (one log line).
 void openDownloadedFile(const std::string& path);

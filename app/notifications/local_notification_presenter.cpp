@@ -4,18 +4,12 @@
 
 namespace zephra::app {
 
-LocalNotificationPresenter::LocalNotificationPresenter(std::function<void(const std::string&)> onActivated, FacilityFactory factory)
-    : onActivated_(std::move(onActivated)), factory_(std::move(factory)) {
-    if (!factory_) {
-        factory_ = [](Facility::Activated activated) {
-            return std::make_unique<Facility>(
-                plugins::notifications::Identity{notificationApplicationName, notificationDesktopEntry}, std::move(activated));
-        };
-    }
-}
+LocalNotificationPresenter::LocalNotificationPresenter(Facility* notifications, std::function<void(const std::string&)> onActivated)
+    : onActivated_(std::move(onActivated)), _notifications(notifications) {}
 
 Task<void> LocalNotificationPresenter::_ensureInitialized() {
     if (_initialized) co_return;
+    if (!_notifications) throw std::runtime_error("this host shows no desktop notifications");
     std::optional<std::string> error = co_await Callback<std::optional<std::string>>(
         [this](std::function<void(std::optional<std::string>)> done) {
             if (waiting_) {  // an initialisation is already running: wait for it
@@ -24,7 +18,6 @@ Task<void> LocalNotificationPresenter::_ensureInitialized() {
             }
             waiting_ = std::make_shared<std::vector<std::function<void(std::optional<std::string>)>>>();
             waiting_->push_back(std::move(done));
-            _notifications = factory_([this](const std::string& payload) { onActivated_(payload); });
             auto waiting = waiting_;
             _notifications->initialize([this, waiting, alive = lifetime_.watch()](std::optional<std::string> failure) {
                 if (alive.alive()) {
@@ -53,7 +46,14 @@ Task<void> LocalNotificationPresenter::present(NotificationRequest request) {
     ++_nextToastId;  // ids are never given back: notifications never replace each other
     std::optional<std::string> error = co_await Callback<std::optional<std::string>>(
         [this, &request](std::function<void(std::optional<std::string>)> done) {
-            _notifications->show(request.title, request.body, request.target, std::move(done));
+            std::function<void()> onClicked;
+            // The connection outlives the page: a click after the page went reaches nothing.
+            if (request.target) {
+                onClicked = [this, target = *request.target, alive = lifetime_.watch()] {
+                    if (alive.alive()) onActivated_(target);
+                };
+            }
+            _notifications->show(request.title, request.body, std::move(onClicked), std::move(done));
         });
     if (error) throw std::runtime_error(*error);
 }
@@ -65,7 +65,10 @@ Task<void> LocalNotificationPresenter::presentWithActions(std::string title, std
     ++_nextToastId;
     std::optional<std::string> error = co_await Callback<std::optional<std::string>>(
         [this, &title, &body, &actions, &onAction](std::function<void(std::optional<std::string>)> done) {
-            _notifications->showWithActions(title, body, actions, onAction, std::move(done));
+            auto guarded = [onAction, alive = lifetime_.watch()](const std::string& key) {
+                if (alive.alive() && onAction) onAction(key);
+            };
+            _notifications->showWithActions(title, body, actions, std::move(guarded), std::move(done));
         });
     if (error) throw std::runtime_error(*error);
 }

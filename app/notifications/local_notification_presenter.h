@@ -5,20 +5,17 @@
 
 #include "app/notifications/notification_request.h"
 #include "app/support/task.h"
-#include "plugins/notifications/desktop_notifications.h"
+#include "plugins/notifications/notifications.h"
 
 namespace zephra::app {
 
-inline constexpr const char* notificationApplicationName = "Zephra AI";
-inline constexpr const char* notificationDesktopEntry = "ai.zephra.ZephraAI";
-
 class LocalNotificationPresenter {
 public:
-    using Facility = plugins::notifications::DesktopNotifications;
-    using FacilityFactory = std::function<std::unique_ptr<Facility>(Facility::Activated)>;
+    using Facility = plugins::notifications::Notifications;
 
-    // `onActivated` gets the payload of a clicked notification.
-    explicit LocalNotificationPresenter(std::function<void(const std::string&)> onActivated, FacilityFactory factory = nullptr);
+    // `notifications` is the host's connection (none: every notification fails); `onActivated`
+    // gets the payload of a clicked notification.
+    LocalNotificationPresenter(Facility* notifications, std::function<void(const std::string&)> onActivated);
 
     // Connects now, in the background. Without a notification server the first
     // notification tries again.
@@ -36,8 +33,7 @@ private:
     Task<void> _ensureInitialized();
 
     std::function<void(const std::string&)> onActivated_;
-    FacilityFactory factory_;
-    std::unique_ptr<Facility> _notifications;
+    Facility* _notifications;
     bool _initialized = false;
     int _nextToastId = 0;
     // Callers waiting for the initialisation in flight.

@@ -33,7 +33,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     add_css_class("zephra-web-shell");
     _tabs = std::make_unique<TabsController>([this] { return config_.homeUrl(); });
     _notificationPresenter =
-        std::make_unique<LocalNotificationPresenter>([this](const std::string& payload) { _onNotificationActivated(payload); });
+        std::make_unique<LocalNotificationPresenter>(services.notifications, [this](const std::string& payload) { _onNotificationActivated(payload); });
     _bridgeDispatcher = std::make_unique<BridgeDispatcher>(
         _badgeAggregator, notifications_, theme_, [this](std::string uri) { return _openUrl(std::move(uri)); }, nativeTheme_);
 

@@ -53,6 +53,7 @@ struct PageServices {
     NativeWindowController& window;
     plugins::deep_links::DeepLinkReceiver* appLinks = nullptr;  // null: no links arrive
     plugins::updater::UpdateEngine* updater = nullptr;           // null: checks fail with one log line
+    plugins::notifications::Notifications* notifications = nullptr;  // null: notifications fail with one log line
 };
 
 class WebShellPage : public Gtk::Box {

@@ -17,7 +17,7 @@ constexpr guint forwardButton = 9;
 using plugins::web_view::PageCommands;
 
 PageTools::PageTools(TabsController& tabs, WebViewHost& host, Gtk::Overlay& overlay,
-                     std::shared_ptr<plugins::PreferenceStore> prefs, PageZoom::OriginOf originOf, std::function<void()> goBack)
+                     plugins::Preferences* prefs, PageZoom::OriginOf originOf, std::function<void()> goBack)
     : tabs_(tabs), host_(host), goBack_(std::move(goBack)), zoom_(std::move(prefs), std::move(originOf)) {
     findBar_ = Gtk::make_managed<FindBar>(
         tabs_,

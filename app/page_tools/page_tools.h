@@ -20,7 +20,7 @@ class PageTools {
 public:
     // Lays the find bar over `host` inside `overlay`; `goBack` is the page's back action.
     PageTools(TabsController& tabs, WebViewHost& host, Gtk::Overlay& overlay,
-              std::shared_ptr<plugins::PreferenceStore> prefs, PageZoom::OriginOf originOf, std::function<void()> goBack);
+              plugins::Preferences* prefs, PageZoom::OriginOf originOf, std::function<void()> goBack);
     ~PageTools();
     PageTools(const PageTools&) = delete;
     PageTools& operator=(const PageTools&) = delete;

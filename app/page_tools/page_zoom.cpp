@@ -5,8 +5,8 @@
 
 namespace zephra::app {
 
-PageZoom::PageZoom(std::shared_ptr<plugins::PreferenceStore> prefs, OriginOf originOf)
-    : prefs_(std::move(prefs)), originOf_(std::move(originOf)) {
+PageZoom::PageZoom(plugins::Preferences* prefs, OriginOf originOf)
+    : prefs_(prefs), originOf_(std::move(originOf)) {
     if (!prefs_) return;
     const auto stored = prefs_->getValue(pageZoomKey);
     if (!stored || !stored->is_object()) return;

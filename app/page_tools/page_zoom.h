@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/support/observable.h"
-#include "plugins/preferences/preference_store.h"
+#include "plugins/preferences/preferences.h"
 
 namespace zephra::app {
 
@@ -20,7 +20,7 @@ public:
     using OriginOf = std::function<std::optional<std::string>(const std::string& url)>;
 
     // `prefs` may be null: levels then last for the run. Unreadable entries are skipped.
-    PageZoom(std::shared_ptr<plugins::PreferenceStore> prefs, OriginOf originOf);
+    PageZoom(plugins::Preferences* prefs, OriginOf originOf);
 
     // The level for the page at `url`; 100 % for a URL without an origin.
     double levelFor(const std::string& url) const;
@@ -31,7 +31,7 @@ public:
 private:
     void set(const std::string& url, double level);
 
-    std::shared_ptr<plugins::PreferenceStore> prefs_;
+    plugins::Preferences* prefs_;
     OriginOf originOf_;
     std::map<std::string, double> levels_;  // by origin
 };

@@ -16,7 +16,7 @@ std::optional<Decision> decisionOf(const nlohmann::ordered_json& value) {
 
 }  // namespace
 
-PermissionStore::PermissionStore(std::shared_ptr<plugins::PreferenceStore> prefs) : prefs_(std::move(prefs)) {
+PermissionStore::PermissionStore(plugins::Preferences* prefs) : prefs_(prefs) {
     if (!prefs_) return;
     try {
         const auto stored = prefs_->getValue(sitePermissionsKey);

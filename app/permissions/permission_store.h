@@ -12,7 +12,7 @@
 
 #include "app/permissions/permission_words.h"
 #include "app/support/observable.h"
-#include "plugins/preferences/preference_store.h"
+#include "plugins/preferences/preferences.h"
 
 namespace zephra::app {
 
@@ -22,8 +22,8 @@ enum class Decision { allow, deny };
 
 class PermissionStore : public Observable {
 public:
-    // `prefs` may be null: decisions then last for the run.
-    explicit PermissionStore(std::shared_ptr<plugins::PreferenceStore> prefs);
+    // `prefs` may be null: decisions then last for the run. It must outlive the store.
+    explicit PermissionStore(plugins::Preferences* prefs);
 
     std::optional<Decision> decision(const std::string& origin, PermissionKind kind) const;
     void remember(const std::string& origin, PermissionKind kind, Decision decision);
@@ -37,7 +37,7 @@ public:
 private:
     void store();
 
-    std::shared_ptr<plugins::PreferenceStore> prefs_;
+    plugins::Preferences* prefs_;
     nlohmann::ordered_json entries_ = nlohmann::ordered_json::object();
 };
 

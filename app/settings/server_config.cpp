@@ -9,13 +9,13 @@
 
 namespace zephra::app {
 
-ServerConfig::ServerConfig(std::optional<std::string> baseUrl, std::shared_ptr<plugins::PreferenceStore> prefs)
-    : baseUrl_(baseUrl && !baseUrl->empty() ? *baseUrl : settings::productionBaseUrl), prefs_(std::move(prefs)) {}
+ServerConfig::ServerConfig(std::optional<std::string> baseUrl, plugins::Preferences* prefs)
+    : baseUrl_(baseUrl && !baseUrl->empty() ? *baseUrl : settings::productionBaseUrl), prefs_(prefs) {}
 
-Task<std::unique_ptr<ServerConfig>> ServerConfig::load(std::string storePath) {
-    auto prefs = std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::open(storePath));
-    auto stored = prefs->getString(serverBaseUrlKey);
-    co_return std::make_unique<ServerConfig>(std::move(stored), std::move(prefs));
+Task<std::unique_ptr<ServerConfig>> ServerConfig::load(plugins::Preferences& prefs) {
+    if (auto failure = prefs.loadFailure()) throw plugins::PreferenceStoreError(*failure);
+    auto stored = prefs.getString(serverBaseUrlKey);
+    co_return std::make_unique<ServerConfig>(std::move(stored), &prefs);
 }
 
 std::string ServerConfig::homeUrl() const {
@@ -40,8 +40,9 @@ Task<void> ServerConfig::update(std::string value) {
     }
 }
 
-std::unique_ptr<ServerConfig> loadServerConfigOrDefault(const std::string& storePath) {
-    auto loading = ServerConfig::load(storePath);
+std::unique_ptr<ServerConfig> loadServerConfigOrDefault(plugins::Preferences* prefs) {
+    if (!prefs) return std::make_unique<ServerConfig>(std::nullopt, nullptr);
+    auto loading = ServerConfig::load(*prefs);
     try {
         return loading.result();
     } catch (const std::exception& failure) {
@@ -49,13 +50,7 @@ std::unique_ptr<ServerConfig> loadServerConfigOrDefault(const std::string& store
                  settings::productionBaseUrl);
     }
     // Keep the store when only the value was unusable, so saving later keeps its other keys.
-    std::shared_ptr<plugins::PreferenceStore> prefs;
-    try {
-        prefs = std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::open(storePath));
-    } catch (const std::exception&) {
-        prefs = std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::empty(storePath));
-    }
-    return std::make_unique<ServerConfig>(std::nullopt, std::move(prefs));
+    return std::make_unique<ServerConfig>(std::nullopt, prefs);
 }
 
 }  // namespace zephra::app

@@ -7,7 +7,7 @@
 
 #include "app/support/observable.h"
 #include "app/support/task.h"
-#include "plugins/preferences/preference_store.h"
+#include "plugins/preferences/preferences.h"
 
 namespace zephra::app {
 
@@ -16,11 +16,11 @@ inline constexpr const char* serverBaseUrlKey = "zephra.server_base_url";
 class ServerConfig : public Observable {
 public:
     // No base URL stands for the production server. `prefs` may be null (nothing is stored).
-    ServerConfig(std::optional<std::string> baseUrl, std::shared_ptr<plugins::PreferenceStore> prefs);
+    ServerConfig(std::optional<std::string> baseUrl, plugins::Preferences* prefs);
 
-    // Opens the store at `storePath` and reads the base URL (missing or empty: production;
-    // otherwise used as stored). Fails when the store cannot be read or holds another type.
-    static Task<std::unique_ptr<ServerConfig>> load(std::string storePath);
+    // Reads the base URL from the store (missing or empty: production; otherwise used as
+    // stored). Fails when the store's file could not be read or the value is of another type.
+    static Task<std::unique_ptr<ServerConfig>> load(plugins::Preferences& prefs);
 
     const std::string& baseUrl() const { return baseUrl_; }
     // The base URL without trailing "/" followed by "/specs".
@@ -31,16 +31,17 @@ public:
     Task<void> update(std::string value);
 
     // The store the base URL lives in, for the other preferences; null when nothing is stored.
-    const std::shared_ptr<plugins::PreferenceStore>& preferences() const { return prefs_; }
+    plugins::Preferences* preferences() const { return prefs_; }
 
 private:
     std::string baseUrl_;
-    std::shared_ptr<plugins::PreferenceStore> prefs_;
+    plugins::Preferences* prefs_;
     bool writeFailureLogged_ = false;
 };
 
 // The "[settings] " mend for a store that cannot be read: start at the production server
 // with whatever part of the store can still be kept, and say so in the debug log.
-std::unique_ptr<ServerConfig> loadServerConfigOrDefault(const std::string& storePath);
+// `prefs` null: nothing is stored.
+std::unique_ptr<ServerConfig> loadServerConfigOrDefault(plugins::Preferences* prefs);
 
 }  // namespace zephra::app

@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 #include <glibmm/main.h>
 #include <gtkmm/application.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
 
 #include <iostream>
 
@@ -10,6 +12,8 @@
 #include "host/linux/host_identity.h"
 #include "host/linux/launcher_entry.h"
 #include "host/linux/tray_overlay.h"
+#include "host/linux/window_activation.h"
+#include "host/linux/window_placement.h"
 #include "host/linux/window_renderer.h"
 
 namespace zephra::host {
@@ -44,9 +48,9 @@ EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, st
     });
     add_controller(press);
 
-    property_maximized().signal_changed().connect([this] {
-        if (customFrameActive_ && channels_) channels_->notifyWindowStateChanged(is_maximized());
-    });
+    auto squareCorners = Gtk::CssProvider::create();
+    squareCorners->load_from_data(std::string("window.zephra-host.") + squareCornersClass + " { border-radius: 0; }");
+    Gtk::StyleContext::add_provider_for_display(get_display(), squareCorners, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     systemTheme_ = std::make_unique<SystemThemePortal>([this](bool dark, bool changed) {
         titleBarStyle_.applySystemDarkMode(dark);
@@ -56,13 +60,17 @@ EngineWindow::EngineWindow(const Glib::RefPtr<Gtk::Application>& application, st
 
 EngineWindow::~EngineWindow() { releaseEngine(); }
 
-void EngineWindow::start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities,
-                         std::function<void()> failed) {
+void EngineWindow::start(const std::string& appLibraryPath, plugins::PlatformFacilities facilities, std::function<void()> failed) {
     startFailed_ = std::move(failed);
+    facilities_ = facilities;
     chooseWindowRenderer();
     Gtk::Widget::realize();
     // "solid-csd" where the display cannot draw client-side shadows.
     customFrameActive_ = has_css_class("csd") || has_css_class("solid-csd");
+    // The surface's state says how the desktop placed the window: maximised, or tiled by a
+    // tiling compositor, which GTK does not count as maximised.
+    get_surface()->connect_property_changed("state", sigc::mem_fun(*this, &EngineWindow::followPlacement));
+    followPlacement();
 
     auto library = loadAppLibrary(appLibraryPath);
     if (!library.entry) {
@@ -77,7 +85,7 @@ void EngineWindow::start(const std::string& appLibraryPath, std::vector<Platform
     EngineContext context;
     context.viewContainer = GTK_WIDGET(viewContainer_.gobj());
     context.messenger = &link_->appEnd();
-    context.facilities = std::move(facilities);
+    context.facilities = &facilities_;
     context.arguments = arguments_;
     context.rootReady = [this](bool built) { rootReady(built); };
 
@@ -99,7 +107,7 @@ void EngineWindow::rootReady(bool built) {
     application_->hold();
     holdingApplication_ = true;
     // The root is built: show the window with its first frame, never an empty one.
-    present();
+    presentWithActivationToken(*this, std::exchange(firstShowToken_, {}));
     lifecycle_.shown();
 }
 
@@ -138,7 +146,7 @@ bool EngineWindow::activateForLaunch(const std::string& activationToken) {
         case WindowLifecycle::State::destroyed: return false;
         case WindowLifecycle::State::createdHidden:
             // Still starting: the first present carries the token.
-            if (!activationToken.empty()) set_startup_id(activationToken);
+            if (!activationToken.empty()) firstShowToken_ = activationToken;
             return true;
         case WindowLifecycle::State::shown:
         case WindowLifecycle::State::hidden: presentWindow(activationToken); return true;
@@ -150,9 +158,9 @@ void EngineWindow::presentWindow(const std::string& activationToken) {
     // gtkmm detaches a hidden window from the application; application actions and
     // shortcuts need it back.
     if (!get_application()) set_application(application_);
-    // The launcher's token lets the window manager raise us instead of only flagging us.
-    if (!activationToken.empty()) set_startup_id(activationToken);
-    present();  // also restores a minimised window
+    // The launcher's token lets the window manager raise us instead of only flagging us;
+    // on X11 presenting also restores a minimised window.
+    presentWithActivationToken(*this, activationToken);
     lifecycle_.shown();
 }
 
@@ -188,7 +196,21 @@ void EngineWindow::requestClose() {
     });
 }
 
-bool EngineWindow::isWindowMaximized() const { return is_maximized(); }
+bool EngineWindow::isWindowMaximized() const { return fillsItsPlace_; }
+
+void EngineWindow::followPlacement() {
+    auto surface = get_surface();
+    if (!surface || !GDK_IS_TOPLEVEL(surface->gobj())) return;
+    const auto placement = placementOf(gdk_toplevel_get_state(GDK_TOPLEVEL(surface->gobj())));
+    if (placement.squareCorners) {
+        add_css_class(squareCornersClass);
+    } else {
+        remove_css_class(squareCornersClass);
+    }
+    if (std::exchange(fillsItsPlace_, placement.fillsItsPlace) != placement.fillsItsPlace && customFrameActive_ && channels_) {
+        channels_->notifyWindowStateChanged(placement.fillsItsPlace);
+    }
+}
 
 void EngineWindow::quit() {
     lifecycle_.quit();

@@ -17,6 +17,7 @@
 #include "host/linux/system_theme_portal.h"
 #include "host/linux/title_bar_style.h"
 #include "host/core/window_lifecycle.h"
+#include "plugins/platform_facilities.h"
 #include "plugins/tray/tray_icon.h"
 
 namespace zephra::host {
@@ -26,11 +27,9 @@ public:
     EngineWindow(const Glib::RefPtr<Gtk::Application>& application, std::vector<std::string> arguments);
     ~EngineWindow() override;
 
-    // Loads and starts the application with the platform facilities (registration order
-    // deep links, updater, web view, tray, URL launcher; null while one does not exist).
-    // The window shows once the application reports its root. `failed` runs, after a line
+    // Loads and starts the application with the platform facilities. The window shows once the application reports its root. `failed` runs, after a line
     // on stderr, when the library cannot be started or builds no root, now or later.
-    void start(const std::string& appLibraryPath, std::vector<PlatformFacility> facilities, std::function<void()> failed);
+    void start(const std::string& appLibraryPath, plugins::PlatformFacilities facilities, std::function<void()> failed);
 
     // The tray icon shows the unread badge as its overlay from now on.
     void attachTray(plugins::tray::HostTrayIcon& tray);
@@ -71,15 +70,18 @@ private:
     void rootReady(bool built);
     bool onCloseRequest();
     void presentWindow(const std::string& activationToken);
+    void followPlacement();
     void destroyHostWindow();
     void releaseEngine();
 
     Glib::RefPtr<Gtk::Application> application_;
     bool holdingApplication_ = false;
     std::vector<std::string> arguments_;
+    plugins::PlatformFacilities facilities_;  // the application holds their address
     Gtk::Box viewContainer_;
     WindowLifecycle lifecycle_;
     bool customFrameActive_ = false;
+    bool fillsItsPlace_ = false;  // maximised, or tiled on every edge
     TitleBarStyle titleBarStyle_;
     std::unique_ptr<channel::MessengerLink> link_;
     std::unique_ptr<HostChannels> channels_;
@@ -88,6 +90,7 @@ private:
     std::function<void()> startFailed_;
     bool rootSettled_ = false;
     std::optional<PointerPress> lastPress_;
+    std::string firstShowToken_;  // a launch's token that came before the first show
     Cairo::RefPtr<Cairo::ImageSurface> badgeOverlay_;  // kept for the tray's overlay
     plugins::tray::HostTrayIcon* tray_ = nullptr;
 };

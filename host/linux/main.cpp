@@ -14,6 +14,8 @@
 #include "host/linux/process_arguments.h"
 #include "host/linux/session_instance_bus.h"
 #include "plugins/deep_links/argument_deep_links.h"
+#include "plugins/notifications/desktop_notifications.h"
+#include "plugins/platform_facilities.h"
 #include "plugins/preferences/preference_store.h"
 #include "plugins/tray/tray_icon.h"
 #include "plugins/updater/desktop_update_engine.h"
@@ -23,7 +25,9 @@
 
 namespace {
 
-zephra::plugins::updater::UpdateEngineSetup updateEngineSetup(std::function<void()> quitProgram) {
+zephra::plugins::updater::UpdateEngineSetup updateEngineSetup(zephra::plugins::Preferences& preferences,
+                                                               zephra::plugins::notifications::Notifications& notifications,
+                                                               std::function<void()> quitProgram) {
     namespace settings = zephra::plugins::updater::settings;
     gchar* systemVersion = g_get_os_info(G_OS_INFO_KEY_VERSION_ID);
     zephra::plugins::updater::UpdateEngineSetup setup{
@@ -33,9 +37,9 @@ zephra::plugins::updater::UpdateEngineSetup updateEngineSetup(std::function<void
         systemVersion ? systemVersion : "",
         zephra::host::executableFolder() + "/" + settings::signingKeyRelativePath,
         settings::extraTrustFile,
-        zephra::plugins::PreferenceStore::defaultPath(),
+        preferences,
+        notifications,
         std::string(g_get_user_cache_dir()) + "/zephra-ai/updates",
-        {zephra::host::windowTitle, zephra::host::applicationId},
         std::move(quitProgram),
     };
     g_free(systemVersion);
@@ -78,6 +82,9 @@ int main(int argc, char** argv) {
     auto app = Gtk::Application::create(applicationId, Gio::Application::Flags::NON_UNIQUE);
     app->property_register_session() = true;
 
+    // One store and one notification connection for the application and the update engine.
+    auto preferences = zephra::plugins::PreferenceStore::openOrEmpty(zephra::plugins::PreferenceStore::defaultPath());
+    zephra::plugins::notifications::DesktopNotifications notifications({windowTitle, applicationId});
     std::unique_ptr<zephra::plugins::web_view::WebViewFacility> webViews;
     std::unique_ptr<zephra::plugins::tray::HostTrayIcon> tray;
     auto urlLauncher = zephra::plugins::url_launcher::createGioUrlLauncher();
@@ -91,16 +98,17 @@ int main(int argc, char** argv) {
         window->attachTray(*tray);
         // Without a tray icon nothing could bring a hidden window back: closing then quits.
         window->setHideOnClose([&] { return tray->registered(); });
-        updater = std::make_unique<zephra::plugins::updater::DesktopUpdateEngine>(updateEngineSetup([&] { window->quit(); }));
-        // In registration order.
-        std::vector<zephra::PlatformFacility> facilities{
-            {zephra::plugins::deep_links::facilityName, static_cast<zephra::plugins::deep_links::DeepLinkReceiver*>(&deepLinks)},
-            {zephra::plugins::updater::facilityName, static_cast<zephra::plugins::updater::UpdateEngine*>(updater.get())},
-            {zephra::plugins::web_view::facilityName, webViews.get()},
-            {zephra::plugins::tray::facilityName, static_cast<zephra::plugins::tray::TrayIcon*>(tray.get())},
-            {zephra::plugins::url_launcher::facilityName, urlLauncher.get()},
+        updater = std::make_unique<zephra::plugins::updater::DesktopUpdateEngine>(updateEngineSetup(preferences, notifications, [&] { window->quit(); }));
+        zephra::plugins::PlatformFacilities facilities{
+            .deepLinks = &deepLinks,
+            .updater = updater.get(),
+            .webViews = webViews.get(),
+            .tray = tray.get(),
+            .urlLauncher = urlLauncher.get(),
+            .preferences = &preferences,
+            .notifications = &notifications,
         };
-        window->start(executableFolder() + "/" + zephra::appLibraryRelativePath, std::move(facilities), [&] {
+        window->start(executableFolder() + "/" + zephra::appLibraryRelativePath, facilities, [&] {
             exitCode = 1;
             app->remove_window(*window);
         });

@@ -33,6 +33,5 @@ public:
     virtual std::unique_ptr<Subscription> listen(StreamListener listener) = 0;
 };
 
-inline constexpr const char* facilityName = "deep_links";
 
 }  // namespace zephra::plugins::deep_links

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace zephra::plugins::notifications {
 namespace {
@@ -47,8 +48,8 @@ void call(GDBusConnection* bus, const char* method, GVariant* parameters, const 
 
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(Identity identity, Activated onActivated)
-    : identity_(std::move(identity)), onActivated_(std::move(onActivated)), cancellable_(g_cancellable_new()) {}
+DesktopNotifications::DesktopNotifications(Identity identity)
+    : identity_(std::move(identity)), cancellable_(g_cancellable_new()) {}
 
 DesktopNotifications::~DesktopNotifications() {
     *alive_ = false;
@@ -62,17 +63,27 @@ DesktopNotifications::~DesktopNotifications() {
 }
 
 void DesktopNotifications::initialize(Done done) {
+    if (connected_) return done(std::nullopt);
+    connecting_.push_back(std::move(done));
+    if (connecting_.size() == 1) connect();
+}
+
+void DesktopNotifications::connect() {
+    auto finish = [this](std::optional<std::string> error) {
+        connected_ = !error;
+        for (auto& done : std::exchange(connecting_, {})) done(error);
+    };
     if (!bus_) {
         GError* error = nullptr;
         bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        if (!bus_) return done("no session bus: " + takeError(error));
+        if (!bus_) return finish("no session bus: " + takeError(error));
         subscription_ = g_dbus_connection_signal_subscribe(bus_, serverName, serverInterface, nullptr, serverPath, nullptr,
                                                            G_DBUS_SIGNAL_FLAGS_NONE, &DesktopNotifications::onSignal, this, nullptr);
     }
-    call(bus_, "GetServerInformation", nullptr, "(ssss)", cancellable_, alive_, [this, done](GVariant* reply, GError* error) {
-        if (!reply) return done("no notification server: " + takeError(error));
+    call(bus_, "GetServerInformation", nullptr, "(ssss)", cancellable_, alive_, [this, finish](GVariant* reply, GError* error) {
+        if (!reply) return finish("no notification server: " + takeError(error));
         // Servers that read the body as markup would swallow "<" and "&" of plain text.
-        call(bus_, "GetCapabilities", nullptr, "(as)", cancellable_, alive_, [this, done](GVariant* reply, GError* error) {
+        call(bus_, "GetCapabilities", nullptr, "(as)", cancellable_, alive_, [this, finish](GVariant* reply, GError* error) {
             bodyMarkup_ = false;
             if (reply) {
                 GVariantIter* capabilities = nullptr;
@@ -85,17 +96,22 @@ void DesktopNotifications::initialize(Done done) {
             } else {
                 g_clear_error(&error);
             }
-            done(std::nullopt);
+            finish(std::nullopt);
         });
     });
 }
 
-void DesktopNotifications::show(const std::string& title, const std::string& body, const std::optional<std::string>& payload,
-                                Done done) {
+void DesktopNotifications::show(const std::string& title, const std::string& body, std::function<void()> onClicked, Done done) {
     std::vector<Action> actions;
-    if (payload) actions.push_back({defaultAction, "Open"});
-    notify(title, body, actions, [this, payload](std::uint32_t id) {
-        if (payload) payloads_[id] = *payload;
+    std::function<void(const std::string&)> onAction;
+    if (onClicked) {
+        actions.push_back({defaultAction, "Open"});
+        onAction = [onClicked](const std::string& key) {
+            if (key == defaultAction) onClicked();
+        };
+    }
+    notify(title, body, actions, [this, onAction](std::uint32_t id) {
+        if (onAction) actionHandlers_[id] = onAction;
     }, std::move(done));
 }
 
@@ -136,21 +152,14 @@ void DesktopNotifications::onSignal(GDBusConnection*, const gchar*, const gchar*
         guint32 id = 0;
         const gchar* action = nullptr;
         g_variant_get(parameters, "(u&s)", &id, &action);
+        // Only our own notifications: the server broadcasts every sender's clicks.
         if (auto handler = self->actionHandlers_.find(id); handler != self->actionHandlers_.end()) {
             const auto onAction = handler->second;
             if (onAction) onAction(action);
-            return;
-        }
-        auto it = self->payloads_.find(id);
-        // Only our own notifications: the server broadcasts every sender's clicks.
-        if (it != self->payloads_.end() && std::strcmp(action, defaultAction) == 0 && self->onActivated_) {
-            const std::string payload = it->second;
-            self->onActivated_(payload);
         }
     } else if (std::strcmp(signal, "NotificationClosed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
         guint32 id = 0, reason = 0;
         g_variant_get(parameters, "(uu)", &id, &reason);
-        self->payloads_.erase(id);
         self->actionHandlers_.erase(id);
     }
 }

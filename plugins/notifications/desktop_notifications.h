@@ -3,12 +3,10 @@
 #include <gio/gio.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+
+#include "plugins/notifications/notifications.h"
 
 namespace zephra::plugins::notifications {
 
@@ -17,37 +15,25 @@ struct Identity {
     std::string desktopEntry;     // lets the server find our icon and name
 };
 
-class DesktopNotifications {
+class DesktopNotifications final : public Notifications {
 public:
-    using Done = std::function<void(std::optional<std::string> error)>;  // nothing on success
-    using Activated = std::function<void(const std::string& payload)>;
-
-    DesktopNotifications(Identity identity, Activated onActivated);
-    ~DesktopNotifications();
+    explicit DesktopNotifications(Identity identity);
+    ~DesktopNotifications() override;
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
-    // Connects and asks the server who it is; fails when no notification server answers.
-    void initialize(Done done);
-    // A new notification (never replacing an earlier one). With a payload it gets a
-    // "default" action, and a click on it reports the payload.
-    void show(const std::string& title, const std::string& body, const std::optional<std::string>& payload, Done done);
-
-    // A button on a notification: `key` is what the server reports, `label` what it shows.
-    struct Action {
-        std::string key;
-        std::string label;
-    };
-    // A new notification with buttons; `onAction` gets the key of the one clicked.
+    void initialize(Done done) override;
+    void show(const std::string& title, const std::string& body, std::function<void()> onClicked, Done done) override;
     void showWithActions(const std::string& title, const std::string& body, const std::vector<Action>& actions,
-                         std::function<void(const std::string& key)> onAction, Done done);
+                         std::function<void(const std::string& key)> onAction, Done done) override;
 
 private:
     static void onSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant* parameters,
                          gpointer self);
 
+    void connect();
+
     Identity identity_;
-    Activated onActivated_;
     GDBusConnection* bus_ = nullptr;
     GCancellable* cancellable_ = nullptr;
     guint subscription_ = 0;
@@ -55,7 +41,9 @@ private:
     void notify(const std::string& title, const std::string& body, const std::vector<Action>& actions,
                 std::function<void(std::uint32_t id)> shown, Done done);
 
-    std::map<std::uint32_t, std::string> payloads_;  // by the server's notification id
+    bool connected_ = false;
+    std::vector<Done> connecting_;  // callers of the attempt in flight
+    // By the server's notification id: what a click on a button runs.
     std::map<std::uint32_t, std::function<void(const std::string&)>> actionHandlers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

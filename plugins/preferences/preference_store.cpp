@@ -38,6 +38,16 @@ PreferenceStore PreferenceStore::open(const std::string& path) {
 
 PreferenceStore PreferenceStore::empty(const std::string& path) { return PreferenceStore(path); }
 
+PreferenceStore PreferenceStore::openOrEmpty(const std::string& path) {
+    try {
+        return open(path);
+    } catch (const PreferenceStoreError& failure) {
+        auto store = empty(path);
+        store.loadFailure_ = failure.what();
+        return store;
+    }
+}
+
 std::optional<std::string> PreferenceStore::getString(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;

@@ -6,17 +6,13 @@
 
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
+
+#include "plugins/preferences/preferences.h"
 
 namespace zephra::plugins {
 
-class PreferenceStoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class PreferenceStore {
+class PreferenceStore final : public Preferences {
 public:
     // The store's file under the user's configuration folder.
     static std::string defaultPath();
@@ -26,19 +22,18 @@ public:
     static PreferenceStore open(const std::string& path);
     // A store that starts empty and writes to `path`; used when the file could not be read.
     static PreferenceStore empty(const std::string& path);
+    // The store of the file, or an empty one that remembers why the file could not be read.
+    static PreferenceStore openOrEmpty(const std::string& path);
+
+    std::optional<std::string> loadFailure() const override { return loadFailure_; }
 
     const std::string& path() const { return path_; }
 
-    // Nothing when the key is absent; throws PreferenceStoreError when it holds another type.
-    std::optional<std::string> getString(const std::string& key) const;
-
-    // Stores the value and rewrites the file (temporary file, flush, rename). Throws
-    // PreferenceStoreError when the file cannot be written; the value stays in memory.
-    void setString(const std::string& key, const std::string& value);
-
-    // Any JSON value under `key`, for preferences that are more than one text.
-    std::optional<nlohmann::ordered_json> getValue(const std::string& key) const;
-    void setValue(const std::string& key, nlohmann::ordered_json value);
+    std::optional<std::string> getString(const std::string& key) const override;
+    // Rewrites the file whole: temporary file, flush, rename.
+    void setString(const std::string& key, const std::string& value) override;
+    std::optional<nlohmann::ordered_json> getValue(const std::string& key) const override;
+    void setValue(const std::string& key, nlohmann::ordered_json value) override;
 
 private:
     explicit PreferenceStore(std::string path) : path_(std::move(path)), values_(nlohmann::ordered_json::object()) {}
@@ -48,7 +43,8 @@ private:
 
     std::string path_;
     nlohmann::ordered_json values_;
-    std::set<std::string> changed_;  // keys this store wrote, kept over the file's values
+    std::set<std::string> changed_;
+    std::optional<std::string> loadFailure_;  // keys this store wrote, kept over the file's values
 };
 
 }  // namespace zephra::plugins

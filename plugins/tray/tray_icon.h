@@ -92,6 +92,5 @@ struct TrayOptions {
 // A StatusNotifierItem on the session bus. Nothing is published before the first setIcon.
 std::unique_ptr<HostTrayIcon> createStatusNotifierTray(TrayOptions options);
 
-inline constexpr const char* facilityName = "tray";
 
 }  // namespace zephra::plugins::tray

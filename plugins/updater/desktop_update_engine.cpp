@@ -20,7 +20,6 @@
 namespace zephra::plugins::updater {
 namespace {
 
-constexpr const char* notificationPayload = "update";
 // What the package goes to the desktop as, whatever type the (unsigned) feed names.
 constexpr const char* packageType = "application/vnd.debian.binary-package";
 
@@ -64,7 +63,7 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 DesktopUpdateEngine::DesktopUpdateEngine(UpdateEngineSetup setup)
-    : setup_(std::move(setup)), memory_(setup_.preferencesPath), https_(setup_.extraTrustFile) {}
+    : setup_(std::move(setup)), memory_(setup_.preferences), https_(setup_.extraTrustFile) {}
 
 DesktopUpdateEngine::~DesktopUpdateEngine() {
     *alive_ = false;
@@ -187,27 +186,18 @@ void DesktopUpdateEngine::notifyAvailable(const AppcastItem& item) {
     const std::string title = "Zephra AI " + item.displayVersion() + " is available";
     const std::string body = "Click to see what's new and install it.";
     std::weak_ptr<bool> alive = alive_;
-    auto show = [this, alive, title, body] {
-        notifications_->show(title, body, std::string(notificationPayload), [](std::optional<std::string> error) {
-            if (error) log("the notification could not be shown: " + *error);
-        });
+    auto onClicked = [this, alive] {
+        if (!alive.expired() && found_) offer(*found_);
     };
-    if (notifications_) {
-        show();
-        return;
-    }
-    notifications_ = std::make_unique<notifications::DesktopNotifications>(setup_.identity, [this, alive](const std::string& payload) {
-        if (alive.expired() || payload != notificationPayload || !found_) return;
-        offer(*found_);
-    });
-    notifications_->initialize([this, alive, show](std::optional<std::string> error) {
+    setup_.notifications.initialize([this, alive, title, body, onClicked](std::optional<std::string> error) {
         if (alive.expired()) return;
         if (error) {
             log("notifications are unavailable: " + *error);
-            notifications_.reset();
             return;
         }
-        show();
+        setup_.notifications.show(title, body, onClicked, [](std::optional<std::string> error) {
+            if (error) log("the notification could not be shown: " + *error);
+        });
     });
 }
 

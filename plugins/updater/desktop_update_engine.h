@@ -12,7 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "plugins/notifications/desktop_notifications.h"
+#include "plugins/notifications/notifications.h"
+#include "plugins/preferences/preferences.h"
 #include "plugins/updater/appcast.h"
 #include "plugins/updater/https_client.h"
 #include "plugins/updater/update_engine.h"
@@ -29,9 +30,9 @@ struct UpdateEngineSetup {
     std::string systemVersion;   // compared with an item's minimum system version
     std::string publicKeyFile;   // PEM: the keys update packages are signed with
     std::string extraTrustFile;  // see HttpsClient; empty in releases
-    std::string preferencesPath;
+    Preferences& preferences;                   // the process's one store
+    notifications::Notifications& notifications;  // the process's one connection
     std::string downloadFolder;
-    notifications::Identity identity;
     std::function<void()> quitProgram;
 };
 
@@ -65,7 +66,6 @@ private:
     std::int64_t interval_ = 0;
     UpdateMemory memory_;
     HttpsClient https_;
-    std::unique_ptr<notifications::DesktopNotifications> notifications_;
     std::unique_ptr<UpdateWindow> window_;
     std::optional<AppcastItem> found_;
     std::shared_ptr<HttpsClient::Download> download_;

@@ -22,6 +22,5 @@ public:
     virtual void checkForUpdates(bool inBackground, Accepted done) = 0;
 };
 
-inline constexpr const char* facilityName = "updater";
 
 }  // namespace zephra::plugins::updater

@@ -3,14 +3,12 @@
 #include <charconv>
 #include <iostream>
 
-#include "plugins/preferences/preference_store.h"
 
 namespace zephra::plugins::updater {
 
 std::optional<std::string> UpdateMemory::read(const char* key) const {
     try {
-        // Read fresh: the application writes the same file.
-        return PreferenceStore::open(path_).getString(key);
+        return preferences_.getString(key);
     } catch (const PreferenceStoreError&) {
         return std::nullopt;
     }
@@ -18,7 +16,7 @@ std::optional<std::string> UpdateMemory::read(const char* key) const {
 
 void UpdateMemory::write(const char* key, const std::string& value) {
     try {
-        PreferenceStore::open(path_).setString(key, value);
+        preferences_.setString(key, value);
     } catch (const PreferenceStoreError& e) {
         std::cerr << "[update] could not remember " << key << ": " << e.what() << std::endl;
     }

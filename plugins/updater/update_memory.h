@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "plugins/preferences/preferences.h"
+
 namespace zephra::plugins::updater {
 
 class UpdateMemory {
 public:
-    explicit UpdateMemory(std::string preferencesPath) : path_(std::move(preferencesPath)) {}
+    explicit UpdateMemory(Preferences& preferences) : preferences_(preferences) {}
 
     // Unreadable or unset values read as nothing; failed writes are logged and forgotten.
     std::optional<std::int64_t> lastCheck() const;
@@ -24,7 +26,7 @@ private:
     std::optional<std::string> read(const char* key) const;
     void write(const char* key, const std::string& value);
 
-    std::string path_;
+    Preferences& preferences_;
 };
 
 }  // namespace zephra::plugins::updater

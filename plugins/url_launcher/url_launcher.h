@@ -16,6 +16,5 @@ public:
 // Through GIO's default handler for the URI's scheme.
 std::unique_ptr<UrlLauncher> createGioUrlLauncher();
 
-inline constexpr const char* facilityName = "url_launcher";
 
 }  // namespace zephra::plugins::url_launcher

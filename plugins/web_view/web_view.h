@@ -218,6 +218,5 @@ public:
                                             const std::vector<std::string>& /*denied*/) {}
 };
 
-inline constexpr const char* facilityName = "web_view";
 
 }  // namespace zephra::plugins::web_view

@@ -6,6 +6,13 @@
 // the application has let go of the widget (its parent is gone): from then on no event
 // reaches the application, and on the next idle the view and the controller are freed
 // together, never inside a WebKit or GTK callback.
+//
+// One concern a file: this file's source keeps the view's lifetime, loads and own pages;
+// the engine's signals are handled in webkit_navigation_events.cpp (loads, navigation and
+// response policy, resources), webkit_opened_windows.cpp, webkit_script_dialogs.cpp,
+// webkit_bridge_endpoint.cpp (the bridge, user scripts and the console) and
+// webkit_view_downloads.cpp and webkit_view_permissions.cpp (permission requests and
+// queries, capture state, notifications), all through webkit_view_signals.h.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 // view exists, under the stored server base URL; a later launch's link opens in the running
 // window's active tab and brings the hidden window back.
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/desktop_windows.h"
 #include "tests/support/fake_status_notifier_watcher.h"
-#include "tests/support/x11_windows.h"
 
 namespace zephra::testing {
 namespace {
@@ -36,19 +36,18 @@ TEST_F(DeepLinksTest, ALaterLaunchsLinkOpensInTheRunningWindowAndBringsItForward
     startClient();
     ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
     ASSERT_TRUE(watcher.waitForItems(1));
-    X11Display x;
-    ASSERT_TRUE(x.ok());
-    auto window = x.awaitViewable("Zephra AI");
-    ASSERT_TRUE(window);
-    x.requestClose(*window);
-    ASSERT_TRUE(x.awaitHidden("Zephra AI")) << "the window did not hide";
+    auto desktop = DesktopWindows::open();
+    ASSERT_TRUE(desktop->ok());
+    ASSERT_TRUE(desktop->awaitShown("Zephra AI"));
+    ASSERT_TRUE(desktop->requestClose("Zephra AI"));
+    ASSERT_TRUE(desktop->awaitHidden("Zephra AI")) << "the window did not hide";
 
     const std::string link = "zephra://acme/payments/specs/7";
     ChildProcess second({ZEPHRA_BINARY, link}, clientEnvironment());
     EXPECT_EQ(second.waitForExit(), 0) << second.stderrText();
     EXPECT_TRUE(awaitLog("[deeplink] stream event: " + link + "\n"));
     EXPECT_TRUE(awaitLog("[wv] loadStop: " + base() + "/acme/payments/specs/7\n"));
-    EXPECT_TRUE(x.awaitViewable("Zephra AI")) << "the window stayed hidden";
+    EXPECT_TRUE(desktop->awaitShown("Zephra AI")) << "the window stayed hidden";
 }
 
 // Links another launch hands over through the instance interface name pages of the server

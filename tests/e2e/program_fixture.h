@@ -22,6 +22,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/via_url.h"
 #include "tests/support/child_process.h"
+#include "tests/support/desktop_windows.h"
 
 namespace zephra::testing {
 
@@ -88,6 +89,7 @@ struct ProgramTest : ::testing::Test {
     std::map<std::string, std::string> clientEnvironment() {
         auto env = profile.environment();
         env["GTK_A11Y"] = "none";
+        placeOnDesktop(env);
         return env;
     }
 

@@ -9,10 +9,10 @@
 #include <set>
 
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/desktop_windows.h"
 #include "tests/support/fake_status_notifier_watcher.h"
 #include "tests/support/fake_tray_host.h"
 #include "tests/support/program_window.h"
-#include "tests/support/x11_windows.h"
 
 namespace zephra::testing {
 namespace {
@@ -47,7 +47,7 @@ bool gone(pid_t pid) { return kill(pid, 0) != 0; }
 
 struct TrayTest : ProgramTest {
     FakeStatusNotifierWatcher watcher;
-    X11Display display;
+    std::unique_ptr<DesktopWindows> desktop = DesktopWindows::open();
 
     std::unique_ptr<FakeTrayHost> startWithTray() {
         EXPECT_TRUE(watcher.start());
@@ -59,12 +59,10 @@ struct TrayTest : ProgramTest {
     }
 
     bool awaitWindowViewable(bool viewable) {
-        return viewable ? display.awaitViewable(windowTitle).has_value() : display.awaitHidden(windowTitle);
+        return viewable ? desktop->awaitShown(windowTitle) : desktop->awaitHidden(windowTitle);
     }
     void closeWindow() {
-        auto window = display.findByTitle(windowTitle);
-        ASSERT_TRUE(window);
-        display.requestClose(*window);
+        ASSERT_TRUE(desktop->requestClose(windowTitle));
     }
     int entryId(FakeTrayHost& tray, const std::string& label) {
         auto layout = tray.menuLayout();

@@ -15,6 +15,7 @@
 
 #include "channel/engine_context.h"
 #include "channel/method_channel.h"
+#include "plugins/platform_facilities.h"
 #include "plugins/tray/tray_icon.h"
 
 namespace {
@@ -115,9 +116,8 @@ extern "C" __attribute__((visibility("default"))) int zephra_app_main(const Engi
     }
 
     // A tray icon, as the application puts one up, so that closing hides where a tray runs.
-    for (const auto& facility : context->facilities) {
-        if (facility.name != plugins::tray::facilityName || !facility.instance) continue;
-        static_cast<plugins::tray::TrayIcon*>(facility.instance)->setIcon("assets/tray_icon_light.ico", [](std::optional<std::string> error) {
+    if (auto* tray = context->facilities->tray) {
+        tray->setIcon("assets/tray_icon_light.ico", [](std::optional<std::string> error) {
             std::cout << (error ? "tray icon failed: " + *error : std::string("tray icon shown")) << std::endl;
         });
     }

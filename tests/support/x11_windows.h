@@ -12,6 +12,7 @@ public:
     X11Display();
     ~X11Display();
     bool ok() const { return display_ != nullptr; }
+    Display* display() const { return display_; }
 
     std::optional<Window> findByTitle(const std::string& title);
     bool isViewable(Window window);

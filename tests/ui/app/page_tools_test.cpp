@@ -8,6 +8,7 @@
 
 #include "app/page_tools/find_bar.h"
 #include "app/page_tools/page_zoom.h"
+#include "plugins/preferences/preference_store.h"
 #include "plugins/web_view/web_origin.h"
 #include "app/page_tools/zoom_steps.h"
 #include "tests/support/gtk_pump.h"
@@ -134,9 +135,9 @@ TEST(PageZoomTest, LevelsBelongToOriginsAndAreStoredBesideTheBaseUrl) {
     const std::string path = dir.file("preferences.json");
     std::ofstream(path) << R"({"zephra.server_base_url":"http://127.0.0.1:8080/","zephra.page_zoom":)"
                            R"({"https://kept.test":1.5,"https://odd.test":"big","https://far.test":12}})";
-    auto open = [&] { return std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::open(path)); };
+    auto store = plugins::PreferenceStore::open(path);
     {
-        app::PageZoom zoom(open(), plugins::web_view::webOriginOf);
+        app::PageZoom zoom(&store, plugins::web_view::webOriginOf);
         EXPECT_DOUBLE_EQ(zoom.levelFor("https://kept.test/specs"), 1.5);
         EXPECT_DOUBLE_EQ(zoom.levelFor("https://odd.test/"), 1.0) << "a level that is not a number";
         EXPECT_DOUBLE_EQ(zoom.levelFor("https://far.test/"), 1.0) << "a level past 300 %";
@@ -153,7 +154,8 @@ TEST(PageZoomTest, LevelsBelongToOriginsAndAreStoredBesideTheBaseUrl) {
     const auto stored = nlohmann::ordered_json::parse(std::ifstream(path));
     EXPECT_EQ(stored.value("zephra.server_base_url", ""), "http://127.0.0.1:8080/");
     EXPECT_EQ(stored["zephra.page_zoom"], (nlohmann::ordered_json{{"http://127.0.0.1:8080", 1.2}}));
-    app::PageZoom reopened(open(), plugins::web_view::webOriginOf);
+    auto reopenedStore = plugins::PreferenceStore::open(path);
+    app::PageZoom reopened(&reopenedStore, plugins::web_view::webOriginOf);
     EXPECT_DOUBLE_EQ(reopened.levelFor("http://127.0.0.1:8080/specs"), 1.2);
 }
 

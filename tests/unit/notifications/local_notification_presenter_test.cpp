@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plugins/notifications/desktop_notifications.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_notification_server.h"
 
@@ -12,13 +13,17 @@ namespace {
 using testing::ChildProcess;
 using testing::FakeNotificationServer;
 
+// The host's one connection, as it makes it.
+plugins::notifications::DesktopNotifications connection() { return plugins::notifications::DesktopNotifications({"Zephra AI", "ai.zephra.ZephraAI"}); }
+
 bool finished(std::vector<Task<void>>& tasks) {
     return std::all_of(tasks.begin(), tasks.end(), [](auto& t) { return t.done(); });
 }
 
 TEST(LocalNotificationPresenter, WithoutAServerPresentingFailsAndTheNextTryConnects) {
     std::vector<std::string> clicked;
-    LocalNotificationPresenter presenter([&](const std::string& payload) { clicked.push_back(payload); });
+    auto notifications = connection();
+    LocalNotificationPresenter presenter(&notifications, [&](const std::string& payload) { clicked.push_back(payload); });
     std::vector<Task<void>> first;
     first.push_back(presenter.present({"Build finished", "", std::nullopt}));
     ASSERT_TRUE(ChildProcess::pumpUntil([&] { return finished(first); }));
@@ -40,7 +45,8 @@ TEST(LocalNotificationPresenter, ConcurrentFirstPresentationsShareOneConnectionA
     FakeNotificationServer server;
     ASSERT_TRUE(server.owned());
     std::vector<std::string> clicked;
-    LocalNotificationPresenter presenter([&](const std::string& payload) { clicked.push_back(payload); });
+    auto notifications = connection();
+    LocalNotificationPresenter presenter(&notifications, [&](const std::string& payload) { clicked.push_back(payload); });
     std::vector<Task<void>> tasks;
     tasks.push_back(presenter.present({"one", "", std::string("https://x.test/1")}));
     tasks.push_back(presenter.present({"two", "", std::nullopt}));
@@ -76,7 +82,8 @@ TEST(LocalNotificationPresenter, BodyTextReachesMarkupServersEscaped) {
     for (const auto& c : cases) {
         FakeNotificationServer server(c.capabilities);
         ASSERT_TRUE(server.owned());
-        LocalNotificationPresenter presenter([](const std::string&) {});
+        auto notifications = connection();
+        LocalNotificationPresenter presenter(&notifications, [](const std::string&) {});
         std::vector<Task<void>> tasks;
         tasks.push_back(presenter.present({"a < b", body, std::nullopt}));
         ASSERT_TRUE(ChildProcess::pumpUntil([&] { return finished(tasks); }));

@@ -1,5 +1,7 @@
 #include "app/permissions/permission_store.h"
 
+#include "plugins/preferences/preference_store.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,8 +19,11 @@ constexpr const char* site = "http://127.0.0.1:8080";
 struct StoreFixture : ::testing::Test {
     TempDir dir;
     std::string path = dir.file("preferences.json");
-    std::shared_ptr<plugins::PreferenceStore> prefs() {
-        return std::make_shared<plugins::PreferenceStore>(plugins::PreferenceStore::open(path));
+    std::vector<std::unique_ptr<plugins::PreferenceStore>> opened;
+    // A store of the file as it is now, as a new run opens it.
+    plugins::Preferences* prefs() {
+        opened.push_back(std::make_unique<plugins::PreferenceStore>(plugins::PreferenceStore::open(path)));
+        return opened.back().get();
     }
     Json file() {
         std::ifstream in(path);

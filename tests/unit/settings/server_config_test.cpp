@@ -4,6 +4,7 @@
 
 #include "app/settings/build_settings.h"
 #include "app/support/debug_log.h"
+#include "plugins/preferences/preference_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace zephra::app {
@@ -25,7 +26,13 @@ struct ServerConfigTest : ::testing::Test {
     }
     void TearDown() override { setDebugLogSink(nullptr); }
 
-    std::unique_ptr<ServerConfig> load() { return ServerConfig::load(path).result(); }
+    std::optional<plugins::PreferenceStore> prefs;  // the process's one store, opened as the host opens it
+
+    plugins::PreferenceStore& openStore(const std::string& at) {
+        prefs.emplace(plugins::PreferenceStore::openOrEmpty(at));
+        return *prefs;
+    }
+    std::unique_ptr<ServerConfig> load() { return ServerConfig::load(openStore(path)).result(); }
     void store(const std::string& json) { writeFile(path, json); }
 };
 
@@ -95,7 +102,7 @@ TEST_F(ServerConfigTest, BlankOrUnchangedTextNeitherNotifiesNorWrites) {
 // program going with the new values, and says so in the log once.
 TEST_F(ServerConfigTest, FailingWriteKeepsTheValueAndIsLoggedOnce) {
     writeFile(dir.file("blocker"), "");
-    auto config = ServerConfig::load(dir.file("blocker/preferences.json")).result();
+    auto config = ServerConfig::load(openStore(dir.file("blocker/preferences.json"))).result();
     int notified = 0;
     config->addListener([&] { ++notified; });
     EXPECT_NO_THROW(config->update("https://b.test").result());
@@ -110,7 +117,7 @@ TEST_F(ServerConfigTest, UnreadableStoreFailsLoadButTheAppStartsAtProduction) {
     store("{not json");
     EXPECT_THROW(load(), plugins::PreferenceStoreError);
 
-    auto config = loadServerConfigOrDefault(path);
+    auto config = loadServerConfigOrDefault(&openStore(path));
     EXPECT_EQ(config->baseUrl(), production);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("[settings] ", 0), 0u) << log[0];
@@ -118,7 +125,7 @@ TEST_F(ServerConfigTest, UnreadableStoreFailsLoadButTheAppStartsAtProduction) {
 
 TEST_F(ServerConfigTest, ValueOfAnotherTypeFallsBackAndSavingKeepsTheOtherKeys) {
     store(R"({"window": {"w": 1}, "zephra.server_base_url": 42})");
-    auto config = loadServerConfigOrDefault(path);
+    auto config = loadServerConfigOrDefault(&openStore(path));
     EXPECT_EQ(config->baseUrl(), production);
     EXPECT_EQ(log.size(), 1u);
     config->update("https://c.test").result();

@@ -20,18 +20,19 @@ struct UpdateMemoryTest : ::testing::Test {
 };
 
 TEST_F(UpdateMemoryTest, RemembersAcrossRunsBesideTheApplicationsOwnKeys) {
-    // The application holds its store open for the whole run while the engine writes.
+    // The application and the engine share the process's one store.
     auto application = PreferenceStore::open(path);
     application.setString("zephra.server_base_url", "https://a.example");
 
-    UpdateMemory memory(path);
+    UpdateMemory memory(application);
     EXPECT_FALSE(memory.lastCheck());
     EXPECT_EQ(memory.skippedVersion(), "");
     memory.setLastCheck(1'800'000'000);
     memory.setSkippedVersion("1.2.0+7");
     application.setString("zephra.server_base_url", "https://b.example");
 
-    UpdateMemory nextRun(path);
+    auto reopened = PreferenceStore::open(path);
+    UpdateMemory nextRun(reopened);
     EXPECT_EQ(nextRun.lastCheck(), 1'800'000'000);
     EXPECT_EQ(nextRun.skippedVersion(), "1.2.0+7");
     EXPECT_EQ(PreferenceStore::open(path).getString("zephra.server_base_url"), "https://b.example");
@@ -40,11 +41,13 @@ TEST_F(UpdateMemoryTest, RemembersAcrossRunsBesideTheApplicationsOwnKeys) {
 TEST_F(UpdateMemoryTest, UnreadableValuesReadAsNeverChecked) {
     for (const char* stored : {"\"yesterday\"", "\"\"", "42", "\"17x\""}) {
         std::ofstream(path) << "{\"" << UpdateMemory::lastCheckKey << "\": " << stored << "}";
-        EXPECT_FALSE(UpdateMemory(path).lastCheck()) << stored;
+        auto store = PreferenceStore::openOrEmpty(path);
+        EXPECT_FALSE(UpdateMemory(store).lastCheck()) << stored;
     }
     std::ofstream(path) << "not json";
-    EXPECT_FALSE(UpdateMemory(path).lastCheck());
-    EXPECT_EQ(UpdateMemory(path).skippedVersion(), "");
+    auto store = PreferenceStore::openOrEmpty(path);
+    EXPECT_FALSE(UpdateMemory(store).lastCheck());
+    EXPECT_EQ(UpdateMemory(store).skippedVersion(), "");
 }
 
 }  // namespace
