@@ -84,6 +84,17 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         [this](const std::vector<std::string>& allowed, const std::vector<std::string>& denied) {
             services_.webViews.setNotificationPermissions(allowed, denied);
         });
+    pageNotifications_ = std::make_unique<PageNotifications>(
+        *webViewHost_, *_tabs,
+        [this](const std::string& title, const std::string& body, std::function<void()> clicked) {
+            _notificationPresenter
+                ->presentWithActions(title, body, {{pageNotificationClick, pageNotificationClickLabel}},
+                                     [clicked](const std::string& key) {
+                                         if (key == pageNotificationClick) clicked();
+                                     })
+                .detach();
+        },
+        [this] { services_.window.show().detach(); });
     PopupTrust trust{[this](const std::string& url) {
                          const auto server = services_.webViews.originOf(config_.baseUrl());
                          return server && services_.webViews.originOf(url) == server;

@@ -17,6 +17,7 @@
 #include "app/page/page_new_windows.h"
 #include "app/page/page_questions.h"
 #include "app/page_tools/page_tools.h"
+#include "app/permissions/page_notifications.h"
 #include "app/permissions/permission_store.h"
 #include "app/permissions/site_permission_requests.h"
 #include "app/permissions/site_permissions_window.h"
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<PermissionStore> permissionStore_;  // before what uses it
     std::unique_ptr<SitePermissionRequests> permissions_;
     std::unique_ptr<SitePermissionsWindow> permissionsWindow_;
+    std::unique_ptr<PageNotifications> pageNotifications_;
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<TabProblemPages> problemPages_;
     std::unique_ptr<AppMenuPopup> appMenu_;

@@ -308,5 +308,39 @@ TEST(SitePermissionsWindowTest, ListsAndResetsDecisions) {
     window.destroy();
 }
 
+// Pictures of the card over a page and of the window for docs/screenshots, not assertions.
+// Run on demand with
+//   app_ui_tests --gtest_also_run_disabled_tests --gtest_filter='*PermissionScreenshots*'
+// PNGs go to $ZEPHRA_SCREENSHOT_DIR (default /tmp).
+void shootWindow(Gtk::Window& window, const std::string& name) {
+    pumpUntil([] { return false; }, std::chrono::milliseconds(400));
+    const char* dir = std::getenv("ZEPHRA_SCREENSHOT_DIR");
+    const auto origin = screenPointOf(*window.get_child(), 0, 0);
+    const std::string path = std::string(dir ? dir : "/tmp") + "/" + name + ".png";
+    const std::string command = "import -window root -crop " + std::to_string(window.get_width()) + "x" +
+                                std::to_string(window.get_height()) + "+" + std::to_string(origin.x) + "+" +
+                                std::to_string(origin.y) + " " + path;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(PermissionsFixture, DISABLED_PermissionScreenshots) {
+    ask(0, {K::microphone, K::camera});
+    ASSERT_TRUE(card());
+    pumpUntil([&] { return card()->get_mapped(); });
+    shootWindow(window, "permission-card");
+
+    PermissionStore decisions(nullptr);
+    decisions.remember(site, K::microphone, Decision::allow);
+    decisions.remember(site, K::notifications, Decision::allow);
+    decisions.remember(site, K::camera, Decision::deny);
+    decisions.remember("https://meet.example.com", K::screen, Decision::deny);
+    decisions.remember("https://meet.example.com", K::clipboard, Decision::allow);
+    SitePermissionsWindow list(decisions);
+    list.present();
+    pumpUntil([&] { return list.get_mapped(); });
+    shootWindow(list, "site-permissions-window");
+    list.destroy();
+}
+
 }  // namespace
 }  // namespace zephra::app
