@@ -143,9 +143,12 @@ TEST_F(SitePermissionsTest, BackgroundTabAsksOnlyOnceSelected) {
     ASSERT_TRUE(window.ok());
     window.pressKeys({XK_Control_L}, XK_t);
     ASSERT_TRUE(awaitLog("[permissions] tab-0 waits to ask " + base() + " for notifications"));
+    // Keys reach the page in front first: the new tab's page is there before the next one.
+    const std::string newTabLoaded = "[wv] loadStop: " + base() + "/permissions?ask=notify&when=hidden";
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), newTabLoaded) >= 2; }));
     EXPECT_FALSE(logHas(askingLine("notifications"))) << "the background tab's question was shown";
 
-    window.pressKeys({XK_Control_L, XK_Shift_L}, XK_Tab);  // back to the first tab
+    window.pressKeys({XK_Control_L}, XK_w);  // closing the new tab brings the first one back
     EXPECT_TRUE(awaitLog(askingLine("notifications")));
 }
 
