@@ -19,7 +19,7 @@ namespace zephra::devserver {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> fixedPages{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> fixedPages{{
     {"/specs", "specs.html"},
     {"/console", "console.html"},
     {"/settings/integrations", "settings_integrations.html"},
@@ -32,6 +32,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> fixedPag
     {"/reading", "reading.html"},
     {"/upload", "upload.html"},
     {"/downloads", "downloads.html"},
+    {"/permissions", "permissions.html"},
 }};
 
 // Pages change while developing them; a cached copy would only confuse.

@@ -59,6 +59,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         _maximized,
         _customFrameActive,
         services_.scheduler,
+        [this](const std::string& tabId, CaptureDevice device, CaptureActivity activity) {
+            if (auto* view = webViewHost_ ? webViewHost_->controllerFor(tabId) : nullptr) view->setCaptureState(device, activity);
+        },
     });
     append(*strip_);
 
@@ -81,6 +84,23 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, tabEvents_, sharedProcessOrigin);
     webViewHost_->set_vexpand(true);
     questions_ = std::make_unique<PageQuestions>(*webViewHost_);
+    permissionStore_ = std::make_unique<PermissionStore>(config_.preferences());
+    permissions_ = std::make_unique<SitePermissionRequests>(
+        *webViewHost_, *_tabs, *permissionStore_, services_.scheduler,
+        [this](const std::vector<std::string>& allowed, const std::vector<std::string>& denied) {
+            services_.webViews.setNotificationPermissions(allowed, denied);
+        });
+    pageNotifications_ = std::make_unique<PageNotifications>(
+        *webViewHost_, *_tabs,
+        [this](const std::string& title, const std::string& body, std::function<void()> clicked) {
+            _notificationPresenter
+                ->presentWithActions(title, body, {{pageNotificationClick, pageNotificationClickLabel}},
+                                     [clicked](const std::string& key) {
+                                         if (key == pageNotificationClick) clicked();
+                                     })
+                .detach();
+        },
+        [this] { services_.window.show().detach(); });
     PopupTrust trust{[this](const std::string& url) {
                          const auto server = services_.webViews.originOf(config_.baseUrl());
                          return server && services_.webViews.originOf(url) == server;
@@ -114,6 +134,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         {"Actual Size", "zoom-reset", menuAccelerator(ShortcutId::resetZoom), [&tools] { tools.resetZoom(); }},
         {"Print\u2026", "print", menuAccelerator(ShortcutId::print), [&tools] { tools.print(); }},
         {"Keyboard Shortcuts", "shortcuts", menuAccelerator(ShortcutId::shortcuts), showShortcuts},
+        {"Site Permissions\u2026", "site-permissions", "",
+         [this] { showSitePermissionsWindow(permissionsWindow_, *this, *permissionStore_); }},
     };
     std::function<void()> openPreferences;
     if (services_.preferences) openPreferences = [this] { _openPreferences(); };

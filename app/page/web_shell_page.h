@@ -19,6 +19,10 @@
 #include "app/page_tools/page_tools.h"
 #include "app/preferences/preference_schema.h"
 #include "app/preferences/preferences_window.h"
+#include "app/permissions/page_notifications.h"
+#include "app/permissions/permission_store.h"
+#include "app/permissions/site_permission_requests.h"
+#include "app/permissions/site_permissions_window.h"
 #include "app/dialogs/root_navigator.h"
 #include "app/notifications/local_notification_presenter.h"
 #include "app/notifications/notification_service.h"
@@ -111,6 +115,10 @@ private:
     TabStrip* strip_ = nullptr;
     WebViewHost* webViewHost_ = nullptr;
     std::unique_ptr<PageQuestions> questions_;
+    std::unique_ptr<PermissionStore> permissionStore_;  // before what uses it
+    std::unique_ptr<SitePermissionRequests> permissions_;
+    std::unique_ptr<SitePermissionsWindow> permissionsWindow_;
+    std::unique_ptr<PageNotifications> pageNotifications_;
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<TabProblemPages> problemPages_;
     std::unique_ptr<AppMenuPopup> appMenu_;

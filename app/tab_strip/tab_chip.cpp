@@ -79,6 +79,7 @@ TabChip::TabChip(Scheduler& scheduler, CalloutLayer calloutLayer)
 
     content_.add_css_class("zephra-tab-chip");
     content_.append(title_);
+    content_.append(capture_);
     content_.append(close_);
     content_.append(closeGap_);
     content_.set_parent(*this);
@@ -139,7 +140,9 @@ void TabChip::_queuePlacement() {
 
 void TabChip::_onChipTap(double x, double y) {
     auto* target = pick(x, y);
-    if (target && (target == &close_ || target->is_ancestor(close_))) return;
+    for (Gtk::Widget* control : {static_cast<Gtk::Widget*>(&close_), static_cast<Gtk::Widget*>(&capture_)}) {
+        if (target && (target == control || target->is_ancestor(*control))) return;
+    }
     if (auto onActivate = onActivate_) onActivate();
     if (state_) state_->chipTapped();
 }

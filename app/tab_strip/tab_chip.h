@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/support/scheduler.h"
+#include "app/tab_strip/capture_indicator.h"
 #include "app/tab_strip/spec_url_callout.h"
 #include "app/tab_strip/spec_url_callout_state.h"
 #include "app/tab_strip/tab_chip_title.h"
@@ -43,6 +44,7 @@ public:
     bool isActive() const { return active_; }
     const Gtk::Label& title() const { return title_; }
     Gtk::Button& closeButton() { return close_; }
+    CaptureIndicator& captureIndicator() { return capture_; }
     SpecUrlCallout& callout() { return callout_; }
 
 protected:
@@ -64,6 +66,7 @@ private:
     CalloutLayer calloutLayer_;
     Gtk::Box content_;
     TabChipTitle title_;
+    CaptureIndicator capture_;
     Gtk::Button close_;
     Gtk::Box closeGap_;
     SpecUrlCallout callout_;

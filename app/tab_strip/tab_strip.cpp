@@ -196,11 +196,18 @@ void TabStrip::_buildChips() {
         const auto& tab = tabs[i];
         ids.insert(tab->id);
         auto& chip = chips_[tab->id];
-        if (!chip) chip = std::make_unique<TabChip>(inputs_.scheduler, [this] { return _calloutLayer(); });
+        if (!chip) {
+            chip = std::make_unique<TabChip>(inputs_.scheduler, [this] { return _calloutLayer(); });
+            chip->captureIndicator().setOnChange([this, id = tab->id](plugins::web_view::CaptureDevice device,
+                                                                       plugins::web_view::CaptureActivity activity) {
+                if (inputs_.onCaptureChange) inputs_.onCaptureChange(id, device, activity);
+            });
+        }
         const bool showClose = tabs.size() >= 2 && tab->closable;
         chip->update(
             tab, static_cast<int>(i) == activeIndex, showClose, [&controller, id = tab->id] { controller.activate(id); },
             [&controller, id = tab->id] { controller.closeTab(id); });
+        chip->captureIndicator().show(controller.captureOf(tab->id));
         order.push_back(chip.get());
     }
     std::vector<std::shared_ptr<TabChip>> closed;

@@ -40,6 +40,9 @@ struct TabStripInputs {
     bool showWindowControls = false;
     // The timers of the chips' Spec URL callouts.
     Scheduler& scheduler;
+    // "Stop" or "Mute" chosen on a tab's capture indicator.
+    std::function<void(const std::string& tabId, plugins::web_view::CaptureDevice, plugins::web_view::CaptureActivity)>
+        onCaptureChange = nullptr;
 };
 
 class TabStrip : public Gtk::Box {

@@ -36,6 +36,14 @@ struct TabViewListener {
     std::function<bool(const std::string& tabId, plugins::web_view::ScriptDialog&)> scriptDialog;
     // A response to be saved; the first subscriber that accepts it keeps it.
     std::function<bool(plugins::web_view::DownloadRequest&)> download;
+    // A page's permission request; the first subscriber that takes it decides it.
+    std::function<bool(const std::string& tabId, plugins::web_view::PermissionRequest&)> permissionRequest;
+    // What navigator.permissions.query answers: `state` starts as ask, a subscriber sets it.
+    std::function<void(plugins::web_view::PermissionKind, const std::string& origin, plugins::web_view::PermissionState& state)>
+        permissionQuery;
+    std::function<void(const std::string& tabId, const plugins::web_view::CaptureState&)> captureChanged;
+    // A page's notification; the first subscriber that shows it keeps it.
+    std::function<bool(const std::string& tabId, std::shared_ptr<plugins::web_view::PageNotification>)> notification;
 };
 
 // A handle: copies share one list of subscribers, so the host that publishes, the page that

@@ -42,6 +42,7 @@ void TabsController::closeTab(const std::string& id) {
     const int i = _indexOf(id);
     if (i < 0) return;
     tabs_.erase(tabs_.begin() + i);
+    captures_.erase(id);
     if (i < activeIndex_) {
         --activeIndex_;
     } else if (i == activeIndex_) {
@@ -99,6 +100,21 @@ void TabsController::restore(const std::vector<std::string>& urls, int active) {
     activeIndex_ = active;
     _refreshClosable();
     notifyListeners();
+}
+
+void TabsController::setCapture(const std::string& id, const plugins::web_view::CaptureState& capture) {
+    if (_indexOf(id) < 0 || captureOf(id) == capture) return;
+    if (capture.any()) {
+        captures_[id] = capture;
+    } else {
+        captures_.erase(id);
+    }
+    notifyListeners();
+}
+
+plugins::web_view::CaptureState TabsController::captureOf(const std::string& id) const {
+    auto found = captures_.find(id);
+    return found == captures_.end() ? plugins::web_view::CaptureState{} : found->second;
 }
 
 std::string TabsController::resetAllToBase() {

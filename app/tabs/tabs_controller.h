@@ -1,11 +1,13 @@
 #pragma once
 // The ordered list of open tabs, the active one and the tab ids.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/support/observable.h"
+#include "plugins/web_view/site_permissions.h"
 
 namespace zephra::app {
 
@@ -41,6 +43,9 @@ public:
     // The tabs of an earlier run in place of the ones now open, `active` among them; an
     // empty list or an active index outside it changes nothing.
     void restore(const std::vector<std::string>& urls, int active);
+    // What a tab's page captures now (microphone, camera, screen); nothing for unknown tabs.
+    void setCapture(const std::string& id, const plugins::web_view::CaptureState& capture);
+    plugins::web_view::CaptureState captureOf(const std::string& id) const;
     // Every tab to the current home URL; returns that URL.
     std::string resetAllToBase();
 
@@ -53,6 +58,7 @@ private:
 
     std::function<std::string()> homeUrlProvider_;
     std::vector<std::shared_ptr<TabEntry>> tabs_;
+    std::map<std::string, plugins::web_view::CaptureState> captures_;  // tabs that capture something
     int activeIndex_ = 0;
     int _nextId = 0;
 };

@@ -205,6 +205,7 @@ void WebViewHost::_endView(const std::string& id) {
     stack_.remove(*areas_[id]);  // destroys the view
     areas_.erase(id);
     _views.erase(view);
+    tabs_.setCapture(id, {});  // its page took its devices along
     events_.publish<&TabViewListener::viewEnded>(id);
 }
 
@@ -298,6 +299,21 @@ Gtk::Widget& WebViewHost::_buildTabWebView(const std::shared_ptr<TabEntry>& tab)
     });
     events.onDownload = live([this](WebViewController&, DownloadRequest& request) {
         events_.ask<&TabViewListener::download>(request);
+    });
+    events.onPermissionRequest = live([this, id](WebViewController&, PermissionRequest& request) {
+        return events_.ask<&TabViewListener::permissionRequest>(id, request);
+    });
+    events.onPermissionQuery = live([this](WebViewController&, PermissionKind kind, const std::string& origin) {
+        PermissionState state = PermissionState::ask;
+        events_.publish<&TabViewListener::permissionQuery>(kind, origin, state);
+        return state;
+    });
+    events.onCaptureStateChanged = live([this, id](WebViewController&, const CaptureState& state) {
+        tabs_.setCapture(id, state);
+        events_.publish<&TabViewListener::captureChanged>(id, state);
+    });
+    events.onNotification = live([this, id](WebViewController&, std::shared_ptr<PageNotification> notification) {
+        return events_.ask<&TabViewListener::notification>(id, notification);
     });
 
     ViewOptions options;

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plugins/web_view/page_commands.h"
 #include "plugins/web_view/web_engine_settings.h"
+#include "plugins/web_view/site_permissions.h"
 
 namespace Gtk {
 class Widget;
@@ -85,6 +87,11 @@ public:
     virtual bool responsive() const { return true; }
     // Ends the view's web process, and with it every view that shares the process.
     virtual void terminateWebProcess() {}
+
+    // The microphone, camera and screen the page captures now.
+    virtual CaptureState captureState() const { return {}; }
+    // Stops (none) or mutes a capture; making one active again is the page's to ask.
+    virtual void setCaptureState(CaptureDevice, CaptureActivity) {}
 };
 
 struct WebViewEvents;
@@ -176,6 +183,13 @@ struct WebViewEvents {
     // The web process stopped answering (false) or answers again (true).
     std::function<void(WebViewController&, bool responsive)> onResponsivenessChanged;
     std::function<void(WebViewController&, DownloadRequest&)> onDownload;
+    // Answers whether the application decides the request (now or later); false denies it.
+    std::function<bool(WebViewController&, PermissionRequest&)> onPermissionRequest;
+    // What navigator.permissions.query answers for the top-level document's origin.
+    std::function<PermissionState(WebViewController&, PermissionKind, const std::string& origin)> onPermissionQuery;
+    std::function<void(WebViewController&, const CaptureState&)> onCaptureStateChanged;
+    // Answers whether the notification is shown; false tells the page it is gone.
+    std::function<bool(WebViewController&, std::shared_ptr<PageNotification>)> onNotification;
 };
 
 struct ViewOptions {
@@ -201,6 +215,10 @@ public:
     virtual std::optional<std::string> originOf(const std::string& url) const = 0;
     // The engine-wide settings the preferences change; null where the engine has none.
     virtual WebEngineSettings* engineSettings() { return nullptr; }
+    // The origins whose pages may show notifications, and those that may not, so that
+    // Notification.permission tells pages the remembered decision before they ask.
+    virtual void setNotificationPermissions(const std::vector<std::string>& /*allowed*/,
+                                            const std::vector<std::string>& /*denied*/) {}
 };
 
 

@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "plugins/web_view/software_rendering.h"
+#include "plugins/web_view/web_view_build_settings.h"
 
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,10 @@ WebKitSettings* newPersistentWebViewSettings() {
         "media-playback-requires-user-gesture", TRUE,
         "enable-developer-extras", developerToolsEnabled() ? TRUE : FALSE,
         "zoom-text-only", FALSE,
+        // Pages ask for the microphone, camera and screen; every request is the user's to decide.
+        "enable-media-stream", TRUE,
+        "enable-webrtc", TRUE,
+        "enable-mock-capture-devices", mockCaptureDevicesEnabled() ? TRUE : FALSE,
         "hardware-acceleration-policy",
         drawWithoutGl() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS,
         nullptr);
@@ -59,6 +64,12 @@ void chooseAcceleration(int policyChoice) { accelerationChoice = policyChoice; }
 bool developerToolsEnabled() {
     const char* value = std::getenv(developerToolsVariable);
     return developerToolsChosen || (value && std::string(value) == "1");
+}
+
+bool mockCaptureDevicesEnabled() {
+    if (!mockCaptureDevicesAllowed) return false;
+    const char* value = std::getenv(mockCaptureDevicesVariable);
+    return value && std::string(value) == "1";
 }
 
 }  // namespace zephra::plugins::web_view

@@ -18,4 +18,9 @@ void chooseDeveloperTools(bool enabled);
 void chooseAcceleration(int policyChoice);  // -1 off, 0 automatic, 1 on
 inline constexpr const char* developerToolsVariable = "ZEPHRA_DEVELOPER_TOOLS";
 
+// The engine's stand-in microphone, camera and screen, for tests: on when the program runs
+// with ZEPHRA_MOCK_CAPTURE_DEVICES=1 and was built to allow it (release builds are not).
+bool mockCaptureDevicesEnabled();
+inline constexpr const char* mockCaptureDevicesVariable = "ZEPHRA_MOCK_CAPTURE_DEVICES";
+
 }  // namespace zephra::plugins::web_view

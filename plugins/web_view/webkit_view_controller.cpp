@@ -81,6 +81,7 @@ void WebKitViewController::connectSignals() {
     gtk_widget_add_controller(GTK_WIDGET(view_), input_);
     applyContextMenuPolicy(view_);
     routeFileChoosersThroughPortal(view_);
+    permissions_ = std::make_unique<WebKitSitePermissions>(view_, sitePermissionSink());
 }
 
 Gtk::Widget* WebKitViewController::managedWidget() {
@@ -123,6 +124,7 @@ void WebKitViewController::teardown() {
     g_signal_handlers_disconnect_by_data(contentManager_, this);
     g_object_set_data(view, controllerKey, nullptr);
     commands_.reset();
+    permissions_.reset();
     view_ = nullptr;
     if (bridgeScript_) webkit_user_script_unref(bridgeScript_);
     g_object_remove_toggle_ref(view, &WebKitViewController::onToggle, this);

@@ -11,7 +11,8 @@
 // the engine's signals are handled in webkit_navigation_events.cpp (loads, navigation and
 // response policy, resources), webkit_opened_windows.cpp, webkit_script_dialogs.cpp,
 // webkit_bridge_endpoint.cpp (the bridge, user scripts and the console) and
-// webkit_view_downloads.cpp, all through webkit_view_signals.h.
+// webkit_view_downloads.cpp and webkit_view_permissions.cpp (permission requests and
+// queries, capture state, notifications), all through webkit_view_signals.h.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "plugins/web_view/download_starts.h"
 #include "plugins/web_view/web_view.h"
 #include "plugins/web_view/webkit_page_commands.h"
+#include "plugins/web_view/webkit_site_permissions.h"
 
 typedef struct _GObject GObject;
 typedef struct _GtkEventController GtkEventController;
@@ -56,6 +58,10 @@ public:
     PageCommands* commands() override { return commands_.get(); }
     bool responsive() const override;
     void terminateWebProcess() override;
+    CaptureState captureState() const override { return permissions_ ? permissions_->captureState() : CaptureState{}; }
+    void setCaptureState(CaptureDevice device, CaptureActivity activity) override {
+        if (permissions_) permissions_->setCaptureState(device, activity);
+    }
 
 private:
     WebKitBackForwardListItem* backTarget() const;
@@ -79,6 +85,7 @@ private:
     void handleBridgeMessage(JSCValue* value, WebKitScriptMessageReply* reply);
     void handleConsoleMessage(JSCValue* value);
     bool handleScriptDialog(WebKitScriptDialog* dialog);
+    WebKitSitePermissions::Sink sitePermissionSink();
 
     static void onToggle(void* self, GObject* view, int isLastRef);
 
@@ -92,6 +99,7 @@ private:
     WebKitWebView* view_ = nullptr;
     GtkEventController* input_ = nullptr;  // owned by the view
     std::unique_ptr<WebKitPageCommands> commands_;
+    std::unique_ptr<WebKitSitePermissions> permissions_;
     // Idle callbacks and completions check this before touching the controller.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool released_ = false;

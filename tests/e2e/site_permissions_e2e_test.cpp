@@ -1,0 +1,185 @@
+// What pages ask of the user's devices, with the real program and the engine's stand-in
+// devices: the question over the tab, the answer the page gets, what is remembered across a
+// restart, frames of another site, and requests of a tab in the background.
+#include <X11/keysym.h>
+
+#include "tests/e2e/program_fixture.h"
+#include "tests/support/fake_notification_server.h"
+#include "tests/support/program_window.h"
+
+namespace zephra::testing {
+namespace {
+
+constexpr const char* windowTitle = "Zephra AI";
+
+struct SitePermissionsTest : ProgramTest {
+    // The client with the engine's stand-in microphone, camera and screen.
+    void startWithStandInDevices() {
+        auto env = clientEnvironment();
+        env["ZEPHRA_MOCK_CAPTURE_DEVICES"] = "1";
+        client = std::make_unique<ChildProcess>(std::vector<std::string>{ZEPHRA_BINARY}, env);
+    }
+    // Another first page, keeping everything else the profile remembers.
+    void changeBaseUrl(const std::string& url) {
+        Json stored = storedPreferences();
+        stored["zephra.server_base_url"] = url;
+        std::ofstream(profile.root() + "/config/zephra-ai/preferences.json") << stored.dump();
+    }
+    Json storedPreferences() {
+        std::ifstream in(profile.root() + "/config/zephra-ai/preferences.json");
+        return Json::parse(in, nullptr, false);
+    }
+    static devserver::ResultsLog::Match answer(const std::string& ask, bool top = true) {
+        return [ask, top](const Json& r) {
+            return r.value("page", "") == "permissions" && r.value("ask", "") == ask && r.value("top", !top) == top &&
+                   r.value("outcome", "") != "loaded";
+        };
+    }
+    std::string askingLine(const std::string& what, const std::string& tab = "tab-0") {
+        return "[permissions] asking " + base() + " for " + what + " in " + tab;
+    }
+};
+
+// "Allow" gives the page a live track, the tab reports the microphone in use, the decision
+// is stored, and after a restart the page gets the track without a question and its query
+// reads "granted".
+TEST_F(SitePermissionsTest, AllowedMicrophoneIsLiveAndRememberedAcrossARestart) {
+    seedBaseUrl(baseVia(server, "/permissions?ask=microphone"));
+    startWithStandInDevices();
+    ASSERT_TRUE(awaitLog(askingLine("microphone")));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({}, XK_Return);  // "Allow" has the focus
+
+    const auto granted = awaitResult(server, answer("microphone"));
+    ASSERT_TRUE(granted) << "the page got no answer";
+    ASSERT_EQ(granted->value("outcome", ""), "granted") << granted->dump();
+    ASSERT_EQ((*granted)["tracks"].size(), 1u) << granted->dump();
+    EXPECT_EQ((*granted)["tracks"][0].value("kind", ""), "audio");
+    EXPECT_EQ((*granted)["tracks"][0].value("readyState", ""), "live");
+    EXPECT_TRUE(awaitLog("[permissions] tab-0 captures: microphone"));
+    EXPECT_EQ(storedPreferences()["zephra.site_permissions"][base()].value("microphone", ""), "allow")
+        << storedPreferences().dump();
+
+    stopClient();
+    server.results().clear();
+    startWithStandInDevices();
+    const auto again = awaitResult(server, answer("microphone"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value("outcome", ""), "granted") << again->dump();
+    EXPECT_TRUE(logHas("[permissions] " + base() + " allowed microphone (remembered)"));
+    EXPECT_FALSE(logHas("[permissions] asking")) << "asked again after a restart";
+
+    stopClient();
+    changeBaseUrl(baseVia(server, "/permissions?ask=query&name=microphone"));
+    startWithStandInDevices();
+    const auto state = awaitResult(server, answer("query"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->value("state", ""), "granted") << state->dump();
+}
+
+// "Don't allow" rejects with NotAllowedError, is remembered (the next request is refused
+// without a question) and the page's query reads "denied".
+TEST_F(SitePermissionsTest, RefusedMicrophoneIsRememberedAndQueriedAsDenied) {
+    seedBaseUrl(baseVia(server, "/permissions?ask=microphone"));
+    startWithStandInDevices();
+    ASSERT_TRUE(awaitLog(askingLine("microphone")));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Shift_L}, XK_Tab);  // from "Allow" to "Don't allow"
+    window.pressKeys({}, XK_Return);
+
+    const auto refused = awaitResult(server, answer("microphone"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value("name", ""), "NotAllowedError") << refused->dump();
+    EXPECT_EQ(storedPreferences()["zephra.site_permissions"][base()].value("microphone", ""), "deny");
+
+    // The page asks again from its button: refused at once, no second question.
+    server.results().clear();
+    window.pressKeys({XK_Control_L}, XK_r);
+    const auto again = awaitResult(server, answer("microphone"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value("name", ""), "NotAllowedError") << again->dump();
+    EXPECT_EQ(countOf(client->stderrText(), askingLine("microphone")), 1);
+    EXPECT_TRUE(logHas("[permissions] " + base() + " refused microphone (remembered)"));
+
+    stopClient();
+    changeBaseUrl(baseVia(server, "/permissions?ask=query&name=microphone"));
+    startWithStandInDevices();
+    const auto state = awaitResult(server, answer("query"));
+    ASSERT_TRUE(state);
+    // The engine turns a refused microphone into "prompt" for the page; never "granted".
+    EXPECT_NE(state->value("state", ""), "granted") << state->dump();
+}
+
+// A frame of another site gets no device and no question unless the page delegated the
+// feature to it; a delegated frame's request is asked for in the name of the page's site.
+TEST_F(SitePermissionsTest, FrameOfAnotherSiteIsRefusedWithoutAQuestionUnlessDelegated) {
+    DevServer other;
+    other.start(0);
+    const std::string frame = other.baseUrl() + "/permissions?ask=microphone";
+    seedBaseUrl(baseVia(server, "/permissions?frame=" + uriEscape(frame)));
+    startWithStandInDevices();
+    const auto refused = awaitResult(other, answer("microphone", false));
+    ASSERT_TRUE(refused) << "the frame got no answer";
+    EXPECT_EQ(refused->value("outcome", ""), "error") << refused->dump();
+    EXPECT_FALSE(logHas("[permissions] asking")) << "a question for a frame that was not delegated the microphone";
+
+    stopClient();
+    other.results().clear();
+    changeBaseUrl(baseVia(server, "/permissions?allow=microphone&frame=" + uriEscape(frame)));
+    startWithStandInDevices();
+    EXPECT_TRUE(awaitLog(askingLine("microphone"))) << "the delegated frame's request was not asked for the page's site";
+    EXPECT_FALSE(logHas("asking " + other.baseUrl()));
+}
+
+// A tab in the background asks without taking the window: the question waits until the
+// user selects the tab.
+TEST_F(SitePermissionsTest, BackgroundTabAsksOnlyOnceSelected) {
+    seedBaseUrl(baseVia(server, "/permissions?ask=notify&when=hidden"));
+    startWithStandInDevices();
+    ASSERT_TRUE(awaitResult(server, [](const Json& r) { return r.value("page", "") == "permissions" && r.value("ask", "") == "loaded"; }));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(awaitLog("[permissions] tab-0 waits to ask " + base() + " for notifications"));
+    // Keys reach the page in front first: the new tab's page is there before the next one.
+    const std::string newTabLoaded = "[wv] loadStop: " + base() + "/permissions?ask=notify&when=hidden";
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), newTabLoaded) >= 2; }));
+    EXPECT_FALSE(logHas(askingLine("notifications"))) << "the background tab's question was shown";
+
+    window.pressKeys({XK_Control_L}, XK_w);  // closing the new tab brings the first one back
+    EXPECT_TRUE(awaitLog(askingLine("notifications")));
+}
+
+// A page's notification goes to the desktop under the application's name; clicking it
+// selects the tab that sent it and reaches the page's onclick.
+TEST_F(SitePermissionsTest, PageNotificationReachesTheDesktopAndItsClickSelectsTheTab) {
+    FakeNotificationServer daemon;
+    ASSERT_TRUE(daemon.owned());
+    seedBaseUrl(baseVia(server, "/permissions?ask=notify&when=hidden&title=Dictation%20ready"));
+    {
+        Json stored = storedPreferences();
+        stored["zephra.site_permissions"] = Json{{base(), {{"notifications", "allow"}}}};
+        std::ofstream(profile.root() + "/config/zephra-ai/preferences.json") << stored.dump();
+    }
+    startWithStandInDevices();
+    ASSERT_TRUE(awaitResult(server, [](const Json& r) { return r.value("page", "") == "permissions" && r.value("ask", "") == "loaded"; }));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_t);  // tab-0 goes to the background and shows its notification
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return !daemon.notifications().empty(); })) << client->stderrText();
+    const auto shown = daemon.notifications().front();
+    EXPECT_EQ(shown.summary, "Dictation ready");
+    EXPECT_EQ(shown.appName, "Zephra AI");
+    EXPECT_FALSE(logHas(askingLine("notifications"))) << "asked again despite the remembered decision";
+
+    daemon.invokeAction(shown.id, "default");
+    EXPECT_TRUE(awaitLog("[permissions] notification of tab-0 clicked"));
+    EXPECT_TRUE(awaitResult(server, [](const Json& r) { return r.value("ask", "") == "notify" && r.value("outcome", "") == "clicked"; }))
+        << "the page's onclick did not run";
+    EXPECT_TRUE(awaitResult(server, [](const Json& r) { return r.value("ask", "") == "shown"; })) << "the sending tab was not selected";
+}
+
+}  // namespace
+}  // namespace zephra::testing
