@@ -19,10 +19,12 @@ struct SitePermissionsTest : ProgramTest {
         env["ZEPHRA_MOCK_CAPTURE_DEVICES"] = "1";
         client = std::make_unique<ChildProcess>(std::vector<std::string>{ZEPHRA_BINARY}, env);
     }
-    // Another first page, keeping everything else the profile remembers.
+    // Another first page, keeping everything else the profile remembers but the tabs of the
+    // last run, which would open in its place.
     void changeBaseUrl(const std::string& url) {
         Json stored = storedPreferences();
         stored["zephra.server_base_url"] = url;
+        stored.erase("zephra.tabs.open");
         std::ofstream(profile.root() + "/config/zephra-ai/preferences.json") << stored.dump();
     }
     Json storedPreferences() {
@@ -96,8 +98,13 @@ TEST_F(SitePermissionsTest, RefusedMicrophoneIsRememberedAndQueriedAsDenied) {
 
     // The page asks again from its button: refused at once, no second question.
     server.results().clear();
-    window.pressKeys({XK_Control_L}, XK_r);
-    const auto again = awaitResult(server, answer("microphone"));
+    // The key can arrive while the closing card still holds the focus: the reload is asked
+    // again until the page answers; every answer must come without a question.
+    std::optional<Json> again;
+    for (int attempt = 0; attempt < 3 && !again; ++attempt) {
+        window.pressKeys({XK_Control_L}, XK_r);
+        again = server.results().waitFor(answer("microphone"), std::chrono::seconds(10));
+    }
     ASSERT_TRUE(again);
     EXPECT_EQ(again->value("name", ""), "NotAllowedError") << again->dump();
     EXPECT_EQ(countOf(client->stderrText(), askingLine("microphone")), 1);
