@@ -177,7 +177,8 @@ void EngineWindow::releaseEngine() {
     if (appShutdown_) std::exchange(appShutdown_, nullptr)();
     while (auto* child = viewContainer_.get_first_child()) viewContainer_.remove(*child);
     channels_.reset();
-    link_.reset();
+    // The link itself stays until the window goes: a page that GTK still holds may call
+    // the host while the loop runs on, and finds no handler instead of a freed messenger.
 }
 
 bool EngineWindow::onCloseRequest() {

@@ -50,8 +50,7 @@ struct PreferencesE2eTest : ProgramTest {
     // The preferences file with the base URL and `values`.
     void seed(const std::string& baseUrl, Json values = Json::object()) {
         values["zephra.server_base_url"] = baseUrl;
-        fs::create_directories(preferencesPath().parent_path());
-        std::ofstream(preferencesPath()) << values.dump();
+        seedPreferences(std::move(values));
     }
     Json stored() {
         std::ifstream in(preferencesPath());

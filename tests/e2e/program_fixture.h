@@ -7,6 +7,7 @@
 
 #include <glib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -77,10 +78,19 @@ struct ProgramTest : ::testing::Test {
 
     std::string base() const { return server.baseUrl(); }
 
-    void seedBaseUrl(const std::string& url) {
+    void seedBaseUrl(const std::string& url) { seedPreferences({{"zephra.server_base_url", url}}); }
+
+    // The profile of a client that checked for updates a moment ago: the build's feed is
+    // one port that an update test may be serving, and a startup check would post its
+    // notification into this test.
+    void seedPreferences(Json values) {
+        if (!values.contains("zephra.updates.last_check")) {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            values["zephra.updates.last_check"] = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+        }
         const fs::path dir = profile.root() + "/config/zephra-ai";
         fs::create_directories(dir);
-        std::ofstream(dir / "preferences.json") << Json{{"zephra.server_base_url", url}}.dump();
+        std::ofstream(dir / "preferences.json") << values.dump();
     }
 
     // `arguments` follow the program path.
