@@ -76,7 +76,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         return true;
     };
     tabEventsSubscription_ = tabEvents_.subscribe(std::move(pageListener));
-    // Tabs of the server share one web process; any other origin keeps a process of its own.
+    // Tabs of the server have a web process each while the machine's memory allows and then
+    // share; any other origin keeps a process of its own.
     const auto sharedProcessOrigin = [this](const std::string& url) {
         const auto server = services_.webViews.originOf(config_.baseUrl());
         return server && services_.webViews.originOf(url) == server ? *server : std::string();

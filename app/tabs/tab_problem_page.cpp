@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 
+#include "app/tabs/shared_process_text.h"
 #include "app/theme/theme_stylesheet.h"
 
 namespace zephra::app {
@@ -140,17 +141,19 @@ ProblemPage offlinePage(const LoadError& error) {
     return {unreachableTitle + hostOf(error.url), reason, retryLabel, error.url};
 }
 
-ProblemPage crashedPage(const std::string& url, ProcessEnd end) {
-    const char* reason = end == ProcessEnd::exceededMemory ? "The page used more memory than it may, so it was stopped."
+ProblemPage crashedPage(const std::string& url, ProcessEnd end, const std::vector<std::string>& stoppedAlong) {
+    std::string reason = end == ProcessEnd::exceededMemory ? "The page used more memory than it may, so it was stopped."
                          : end == ProcessEnd::terminated   ? "The page stopped responding and was ended."
                                                            : "The process that showed this page ended unexpectedly.";
+    if (!stoppedAlong.empty()) reason += " " + stoppedAlongText(stoppedAlong);
     return {crashedTitle, reason, reloadLabel, url};
 }
 
-void showCrashedPage(WebViewController& view, ProcessEnd end, const ProblemPageColors& colors) {
+void showCrashedPage(WebViewController& view, ProcessEnd end, const ProblemPageColors& colors,
+                     const std::vector<std::string>& stoppedAlong) {
     // A view that never had an address shows the page without one, and without a button.
     const std::string url = view.url().empty() ? "about:blank" : view.url();
-    view.showOwnPage(problemPageHtml(crashedPage(url, end), colors), url);
+    view.showOwnPage(problemPageHtml(crashedPage(url, end, stoppedAlong), colors), url);
 }
 
 }  // namespace zephra::app

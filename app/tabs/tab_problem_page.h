@@ -3,6 +3,7 @@
 // the page's web process gone. Both are one template in the application's colours, so
 // the user sees the application talking rather than the engine's raw error text.
 #include <string>
+#include <vector>
 
 #include "app/color/color.h"
 #include "app/theme/application_theme.h"
@@ -32,8 +33,10 @@ std::string problemPageHtml(const ProblemPage& page, const ProblemPageColors& co
 
 // "Can't reach <host>" with the failure in plain words and a Retry button back to `error.url`.
 ProblemPage offlinePage(const plugins::web_view::LoadError& error);
-// "This page crashed" with a Reload button back to `url`.
-ProblemPage crashedPage(const std::string& url, plugins::web_view::ProcessEnd end);
+// "This page crashed" with a Reload button back to `url`, naming the tabs that shared its
+// web process (`stoppedAlong`, their titles).
+ProblemPage crashedPage(const std::string& url, plugins::web_view::ProcessEnd end,
+                        const std::vector<std::string>& stoppedAlong = {});
 
 // Whether a failed main-frame load means the server could not be reached, as opposed to a
 // load the page or the user stopped.
@@ -41,6 +44,6 @@ bool isUnreachable(const plugins::web_view::LoadError& error);
 
 // Shows the crashed page in `view` at its current address; the hung-page handling uses it too.
 void showCrashedPage(plugins::web_view::WebViewController& view, plugins::web_view::ProcessEnd end,
-                     const ProblemPageColors& colors);
+                     const ProblemPageColors& colors, const std::vector<std::string>& stoppedAlong = {});
 
 }  // namespace zephra::app

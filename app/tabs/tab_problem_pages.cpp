@@ -49,7 +49,7 @@ void TabProblemPages::processEnded(const std::string& tabId, WebViewController& 
                                                         : "crashed";
     debugLog("[wv] the web process of " + tabId + " " + why + " at " + view.url());
     recovery_.tabBack(tabId);
-    showCrashedPage(view, end, colors_());
+    showCrashedPage(view, end, colors_(), host_.tabsSharingProcessWith(tabId));
 }
 
 void TabProblemPages::forget(const std::string& tabId) { recovery_.tabBack(tabId); }

@@ -2,11 +2,13 @@
 
 #include <glibmm/main.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
 
 #include "app/support/debug_log.h"
+#include "app/tabs/shared_process_text.h"
 
 namespace zephra::app {
 
@@ -209,6 +211,19 @@ void WebViewHost::_endView(const std::string& id) {
     events_.publish<&TabViewListener::viewEnded>(id);
 }
 
+std::vector<std::string> WebViewHost::tabsSharingProcessWith(const std::string& tabId) const {
+    std::vector<std::string> titles;
+    auto controller = _controllers.find(tabId);
+    if (controller == _controllers.end()) return titles;
+    const auto sharing = controller->second->viewsSharingProcess();
+    for (const auto& tab : tabs_.tabs()) {
+        auto other = _controllers.find(tab->id);
+        if (other == _controllers.end() || other->first == tabId) continue;
+        if (std::find(sharing.begin(), sharing.end(), other->second) != sharing.end()) titles.push_back(tab->title);
+    }
+    return titles;
+}
+
 void WebViewHost::_refreshNotice() {
     auto active = tabs_.activeTab();
     if (!active) {
@@ -217,7 +232,7 @@ void WebViewHost::_refreshNotice() {
     }
     const std::string id = active->id;
     if (unresponsive_.count(id)) {
-        notice_.showNotice(hungPageNotice, endProcessLabel, [this, id] {
+        notice_.showNotice(hungPageNoticeFor(tabsSharingProcessWith(id)), endProcessLabel, [this, id] {
             unresponsive_.erase(id);
             auto controller = _controllers.find(id);
             if (controller != _controllers.end()) controller->second->terminateWebProcess();

@@ -45,6 +45,9 @@ public:
     Task<void> reloadAllAtBase();
     // Where the tabs' views report; subscribers add themselves.
     TabViewEvents& events() { return events_; }
+    // The titles of the other tabs whose pages run in the tab's web process, in strip
+    // order: what stops with it when it hangs, crashes or is ended.
+    std::vector<std::string> tabsSharingProcessWith(const std::string& tabId) const;
     // Every tab's live view, e.g. to register its bridge again for a new server base URL.
     void forEachView(const std::function<void(const std::string& tabId, plugins::web_view::WebViewController&)>& visit);
     // The area of a tab's page, where its questions are asked; null for an unknown tab.

@@ -87,6 +87,8 @@ public:
     virtual bool responsive() const { return true; }
     // Ends the view's web process, and with it every view that shares the process.
     virtual void terminateWebProcess() {}
+    // The other views that run in this view's web process: what hangs or crashes with it.
+    virtual std::vector<WebViewController*> viewsSharingProcess() const { return {}; }
 
     // The microphone, camera and screen the page captures now.
     virtual CaptureState captureState() const { return {}; }
@@ -193,10 +195,10 @@ struct WebViewEvents {
 };
 
 struct ViewOptions {
-    // Views created with the same origin here (scheme://host[:port]) share one web process,
-    // so each extra view costs its page rather than a process. A view joins the process of
-    // one whose page is still on that origin; a crash of the process takes all of them down.
-    // Empty: the view gets a process of its own.
+    // Views created with the same origin here (scheme://host[:port]) get a web process each
+    // until the program has as many as the machine's memory allows; past that, a new one
+    // joins the process with the fewest views still on that origin, and hangs and crashes
+    // with them. Empty: the view gets a process of its own, outside that count.
     std::string sharedProcessOrigin;
 };
 

@@ -10,9 +10,9 @@ namespace {
 
 constexpr const char* profileFolder = "zephra-ai";
 
-// One web process holds every tab of the server. Past the conservative share of the limit
-// it drops caches; past the strict share it also collects the garbage of closed pages,
-// which otherwise stays for as long as the process does.
+// A web process holds one tab, or several once processes are rationed. Past the
+// conservative share of the limit it drops caches; past the strict share it also collects
+// the garbage of closed pages, which otherwise stays for as long as the process does.
 constexpr double conservativeMemoryThreshold = 0.25;
 constexpr double strictMemoryThreshold = 0.4;
 constexpr double memoryPollSeconds = 10;

@@ -6,7 +6,7 @@
 #include "plugins/web_view/context_menu_policy.h"
 #include "plugins/web_view/file_chooser_portal.h"
 #include "common/run_on_idle.h"
-#include "plugins/web_view/shared_processes.h"
+#include "plugins/web_view/web_process_pool.h"
 #include "plugins/web_view/web_view_session.h"
 #include "plugins/web_view/web_view_settings.h"
 #include "plugins/web_view/webkit_view_signals.h"
@@ -15,9 +15,9 @@ namespace zephra::plugins::web_view {
 
 Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, WebViewEvents events,
                                               const ViewOptions& options) {
-    static SharedProcesses shared;
+    WebProcessPool& pool = WebProcessPool::shared();
     const std::string& origin = options.sharedProcessOrigin;
-    WebKitWebView* partner = origin.empty() ? nullptr : shared.partnerFor(origin);
+    WebKitWebView* partner = origin.empty() ? nullptr : pool.partnerFor(origin);
     // A view made related to one that is inside its create request becomes that page's
     // opened window (window.opener set, so no bridge): it gets a process of its own instead.
     if (partner) {
@@ -25,7 +25,7 @@ Gtk::Widget* WebKitViewController::createView(const std::string& initialUrl, Web
         if (!partnerController || partnerController->creatingWindow_) partner = nullptr;
     }
     auto* controller = new WebKitViewController(std::move(events), nullptr, partner);
-    if (!origin.empty()) shared.add(origin, controller->view_);
+    if (!origin.empty()) pool.add(origin, controller->view_, partner);
     Gtk::Widget* widget = controller->managedWidget();
     controller->announceCreated(initialUrl);
     return widget;
@@ -200,6 +200,15 @@ bool WebKitViewController::responsive() const { return !view_ || webkit_web_view
 
 void WebKitViewController::terminateWebProcess() {
     if (view_) webkit_web_view_terminate_web_process(view_);
+}
+
+std::vector<WebViewController*> WebKitViewController::viewsSharingProcess() const {
+    std::vector<WebViewController*> sharing;
+    if (!view_) return sharing;
+    for (WebKitWebView* other : WebProcessPool::shared().sharingWith(view_)) {
+        if (auto* controller = WebKitViewSignals::controllerOf(other)) sharing.push_back(controller);
+    }
+    return sharing;
 }
 
 }  // namespace zephra::plugins::web_view

@@ -58,6 +58,7 @@ public:
     PageCommands* commands() override { return commands_.get(); }
     bool responsive() const override;
     void terminateWebProcess() override;
+    std::vector<WebViewController*> viewsSharingProcess() const override;
     CaptureState captureState() const override { return permissions_ ? permissions_->captureState() : CaptureState{}; }
     void setCaptureState(CaptureDevice device, CaptureActivity activity) override {
         if (permissions_) permissions_->setCaptureState(device, activity);

@@ -1,6 +1,6 @@
 // Tabs opened and closed again give back what they took: the web processes return to their
-// start count, the whole program's memory to what the first cycle left, and the UI process
-// does not grow. bench/load_soak runs a hundred cycles against the long run's bounds.
+// start count (and the one the engine keeps for the next tab), the whole program's memory
+// to what the first cycle left, and the UI process does not grow. bench/load_soak runs a hundred cycles against the long run's bounds.
 #include <X11/keysym.h>
 
 #include <cstdint>
@@ -33,6 +33,9 @@ TEST_F(SoakTest, TabsOpenedAndClosedGiveBackTheirProcessesAndMemory) {
     ASSERT_TRUE(window.ok());
     const pid_t program = client->pid();
     const std::size_t startProcesses = webProcessesUnder(program).size();
+    // Each tab has a process of its own, and the engine keeps the last closed one of the
+    // site for a while, for the next tab; a view kept alive keeps one more per cycle.
+    const std::size_t mostProcesses = startProcesses + 1;
 
     std::uint64_t treeAfterFirst = 0, uiAtHalf = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
@@ -41,7 +44,7 @@ TEST_F(SoakTest, TabsOpenedAndClosedGiveBackTheirProcessesAndMemory) {
         window.pressKeys({XK_Control_L}, XK_w);
         ASSERT_TRUE(awaitLog("[wv] tab-" + std::to_string(cycle) + " closed\n"));
         if (cycle == 1) {
-            ASSERT_TRUE(ChildProcess::pumpUntil([&] { return webProcessesUnder(program).size() == startProcesses; }));
+            ASSERT_TRUE(ChildProcess::pumpUntil([&] { return webProcessesUnder(program).size() <= mostProcesses; }));
             treeAfterFirst = treePssKiB(program);
         }
         if (cycle == cycles / 2) uiAtHalf = pssKiB(program);
@@ -49,7 +52,7 @@ TEST_F(SoakTest, TabsOpenedAndClosedGiveBackTheirProcessesAndMemory) {
 
     // A closed page's memory goes back when its process gets round to it: wait for that.
     std::size_t processes = 0;
-    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return (processes = webProcessesUnder(program).size()) == startProcesses; }))
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return (processes = webProcessesUnder(program).size()) <= mostProcesses; }))
         << processes << " web processes, " << startProcesses << " at start";
     std::uint64_t tree = 0, ui = 0;
     EXPECT_TRUE(ChildProcess::pumpUntil([&] { return (tree = treePssKiB(program)) <= treeAfterFirst * treeGrowthLimit; }))

@@ -1,6 +1,6 @@
-// How tabs map onto web processes in the real program: tabs of the server share one, a
-// page of another origin gets its own, killing the shared one takes down exactly its tabs,
-// and under the desktop's low-memory warning the
+// How tabs map onto web processes in the real program: each tab of the server has one of
+// its own until the limit, then tabs share; a page of another origin gets its own; killing a
+// shared one takes down exactly its tabs; and under the desktop's low-memory warning the
 // tab left alone longest gives its page up and loads it again when shown.
 #include <X11/keysym.h>
 
@@ -19,6 +19,11 @@ constexpr const char* windowTitle = "Zephra AI";
 constexpr int stripMiddle = 24;  // of the 48 px tab strip
 
 struct TabProcessesTest : ProgramTest {
+    void startClientWithProcessLimit(int limit) {
+        auto env = clientEnvironment();
+        env["ZEPHRA_WEB_PROCESS_LIMIT"] = std::to_string(limit);
+        client = std::make_unique<ChildProcess>(std::vector<std::string>{ZEPHRA_BINARY}, env);
+    }
     ::testing::AssertionResult awaitLoadStops(const std::string& url, int count) {
         const std::string line = "[wv] loadStop: " + url + "\n";
         if (ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), line) >= count || !client->running(); }) &&
@@ -47,19 +52,39 @@ struct TabProcessesTest : ProgramTest {
     }
 };
 
-TEST_F(TabProcessesTest, TabsOfTheServerShareOneWebProcess) {
+// A busy or hung tab stalls no other, and a new tab never waits behind the others' pages.
+TEST_F(TabProcessesTest, EachTabOfTheServerHasAWebProcessOfItsOwn) {
     seedBaseUrl(base());
     startClient();
     ASSERT_TRUE(awaitLoadStops(base() + "/specs", 1));
     ASSERT_EQ(awaitWebProcesses(1), 1u);
-    const auto first = webProcessesUnder(client->pid());
+    const pid_t first = *webProcessesUnder(client->pid()).begin();
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
     window.pressKeys({XK_Control_L}, XK_t);
     ASSERT_TRUE(awaitLoadStops(base() + "/specs", 2));
     window.pressKeys({XK_Control_L}, XK_t);
     ASSERT_TRUE(awaitLoadStops(base() + "/specs", 3));
-    EXPECT_TRUE(awaitWebProcessIds(first)) << "the first tab's process is not the only one";
+    EXPECT_EQ(awaitWebProcesses(3), 3u);
+    EXPECT_EQ(webProcessesUnder(client->pid()).count(first), 1u) << "the first tab's process changed";
+}
+
+// Past the limit a new tab joins the process that holds the fewest tabs, the oldest first.
+TEST_F(TabProcessesTest, PastTheLimitNewTabsJoinTheLeastLoadedProcess) {
+    seedBaseUrl(base());
+    startClientWithProcessLimit(2);
+    ASSERT_TRUE(awaitLoadStops(base() + "/specs", 1));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(awaitLoadStops(base() + "/specs", 2));
+    ASSERT_EQ(awaitWebProcesses(2), 2u);
+    const auto two = webProcessesUnder(client->pid());
+    for (int loads = 3; loads <= 5; ++loads) {
+        window.pressKeys({XK_Control_L}, XK_t);
+        ASSERT_TRUE(awaitLoadStops(base() + "/specs", loads));
+    }
+    EXPECT_TRUE(awaitWebProcessIds(two)) << "five tabs, a limit of two";
 }
 
 // The server's playground opens a page of a second server (another port, so another
@@ -81,15 +106,15 @@ TEST_F(TabProcessesTest, APageOfAnotherOriginGetsItsOwnProcess) {
     EXPECT_EQ(webProcessesUnder(client->pid()).count(serverProcess), 1u) << "the server's tab changed process";
 }
 
-// Tabs of the server share their process, so killing it takes exactly those tabs down; the
-// tab of another origin keeps its page. Reload on each crash page brings its page back.
+// Tabs that share a process go down together when it is killed, and no others: not the
+// tab of another origin. Reload on each crash page brings its page back.
 TEST_F(TabProcessesTest, KillingTheSharedProcessCrashesExactlyItsTabsAndReloadBringsEachBack) {
     DevServer other;
     other.start(0);
     const std::string foreign = other.baseUrl() + "/specs";
     const std::string home = base() + "/playground?open=" + uriEscape(foreign);
     seedBaseUrl(baseVia(server, "/playground?open=" + uriEscape(foreign)));
-    startClient();
+    startClientWithProcessLimit(1);  // the other origin's tab is outside the count
     ASSERT_TRUE(awaitLoadStops(home, 1));
     ASSERT_EQ(awaitWebProcesses(1), 1u);
     const pid_t shared = *webProcessesUnder(client->pid()).begin();

@@ -37,6 +37,8 @@ public:
     void evaluateJavaScript(const std::string&, std::function<void(std::optional<std::string>)> done) override { done(std::nullopt); }
     int terminations = 0;
     void terminateWebProcess() override { ++terminations; }
+    std::vector<WebViewController*> sharingProcess;  // what viewsSharingProcess answers
+    std::vector<WebViewController*> viewsSharingProcess() const override { return sharingProcess; }
     std::vector<std::pair<std::string, std::string>> ownPages;  // html and address of each own page shown
     bool ownPage = false;
     void showOwnPage(const std::string& html, const std::string& url) override {

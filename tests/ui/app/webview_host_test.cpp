@@ -1,4 +1,5 @@
 #include "app/tabs/webview_host.h"
+#include "app/tabs/shared_process_text.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,32 @@ TEST_F(HostFixture, AHungPageInFrontOffersToEndItsProcess) {
     EXPECT_EQ(background.terminations, 1);
     EXPECT_EQ(front.terminations, 0);
     EXPECT_FALSE(host->noticeBar().get_visible());
+}
+
+// When pages share a web process, the notice names the tabs that End Process stops too.
+TEST_F(HostFixture, AHungPageNamesTheOtherTabsOfItsProcess) {
+    makeHost();
+    tabs.addTab();
+    tabs.addTab();
+    auto& first = view(0);
+    auto& second = view(1);
+    auto& third = view(2);
+    tabs.setTitle("tab-0", "Inbox");
+    tabs.setTitle("tab-1", "Specs");
+    tabs.setTitle("tab-2", "Runs");
+    first.sharingProcess = {&third};
+    third.sharingProcess = {&first};
+    EXPECT_TRUE(host->tabsSharingProcessWith("tab-1").empty());
+    EXPECT_EQ(host->tabsSharingProcessWith("tab-2"), std::vector<std::string>{"Inbox"});
+
+    tabs.activate("tab-0");
+    first.events.onResponsivenessChanged(first, false);
+    third.events.onResponsivenessChanged(third, false);
+    ASSERT_TRUE(host->noticeBar().get_visible());
+    EXPECT_EQ(std::string(host->noticeBar().text().get_text()), hungPageNoticeFor({"Runs"}));
+    second.events.onResponsivenessChanged(second, false);
+    tabs.activate("tab-1");
+    EXPECT_EQ(host->noticeBar().text().get_text(), hungPageNotice) << "a page alone in its process names no other";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/tabs/tab_problem_page.h"
+#include "app/tabs/shared_process_text.h"
+#include "app/tabs/tab_notice_bar.h"
 
 namespace zephra::app {
 namespace {
@@ -50,6 +52,33 @@ TEST(CrashedPage, ReloadsAtItsAddressWhateverEndedIt) {
         EXPECT_EQ(page.buttonLabel, "Reload");
         EXPECT_EQ(page.buttonUrl, "http://s/specs/7");
         EXPECT_FALSE(page.reason.empty());
+    }
+}
+
+// The hung-page notice and the crash page name the tabs that stop along with the page.
+TEST(SharedProcessText, NamesTheTabsThatShareTheProcess) {
+    struct Case {
+        std::vector<std::string> others;
+        std::string list;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"Specs"}, "\u201CSpecs\u201D"},
+        {{"Specs", ""}, "\u201CSpecs\u201D and \u201CUntitled\u201D"},
+        {{"A", "B", "C"}, "\u201CA\u201D, \u201CB\u201D and \u201CC\u201D"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quotedTabTitles(c.others), c.list);
+        const std::string notice = hungPageNoticeFor(c.others);
+        const std::string reason = crashedPage("http://s/", ProcessEnd::crashed, c.others).reason;
+        EXPECT_EQ(notice.rfind(hungPageNotice, 0), 0u) << notice;
+        if (c.others.empty()) {
+            EXPECT_EQ(notice, hungPageNotice);
+            EXPECT_EQ(reason, crashedPage("http://s/", ProcessEnd::crashed).reason);
+        } else {
+            EXPECT_NE(notice.find(c.list), std::string::npos) << notice;
+            EXPECT_NE(reason.find(c.list), std::string::npos) << reason;
+        }
     }
 }
 
