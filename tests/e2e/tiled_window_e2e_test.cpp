@@ -10,8 +10,10 @@ constexpr const char* windowTitle = "Zephra AI";
 
 struct TiledWindowTest : ProgramTest {};
 
-// Disabled: under sway 1.7 the corners still show the desktop (0x3c3c3c) with the square
-// corners class in place; to be run again once the cause is found.
+// Disabled: sway 1.7 tells a GTK 4.8 window nothing of its tiling (the surface's state
+// holds "focused" only), so the window keeps its rounded corners and the desktop (0x3c3c3c)
+// shows in them; sway also draws its own title above the caption. To be run again on a
+// compositor that sends the tiled states.
 TEST_F(TiledWindowTest, DISABLED_TheCaptionsTopCornersAreSquare) {
     auto desktop = DesktopWindows::open();
     seedBaseUrl(base());
