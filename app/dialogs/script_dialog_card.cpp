@@ -1,6 +1,7 @@
 #include "app/dialogs/script_dialog_card.h"
 
 #include "app/dialogs/page_scrim.h"
+#include "common/web_address.h"
 
 #include <glib.h>
 #include <gtkmm/eventcontrollerkey.h>
@@ -22,14 +23,7 @@ constexpr const char* leaveMessage = "Changes you made may not be saved.";
 }  // namespace
 
 std::string scriptDialogTitle(const std::string& pageUrl) {
-    std::string host;
-    if (GUri* uri = g_uri_parse(pageUrl.c_str(), G_URI_FLAGS_NONE, nullptr)) {
-        if (g_uri_get_host(uri) && *g_uri_get_host(uri)) {
-            host = g_uri_get_host(uri);
-            if (g_uri_get_port(uri) > 0) host += ":" + std::to_string(g_uri_get_port(uri));
-        }
-        g_uri_unref(uri);
-    }
+    const std::string host = hostAndPortOf(pageUrl);
     return host.empty() ? "This page says" : host + " says";
 }
 

@@ -8,6 +8,7 @@
 #include "app/support/debug_log.h"
 #include "app/support/text.h"
 #include "app/widgets/accessible.h"
+#include "common/web_address.h"
 #include "app/widgets/material_icon.h"
 
 namespace zephra::app {
@@ -16,12 +17,11 @@ using namespace plugins::web_view;
 
 PopupAddress popupAddressOf(const std::string& url) {
     PopupAddress address;
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri) return address;
-    if (const char* host = g_uri_get_host(uri)) address.host = host;
-    address.secure = g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0;
-    address.web = address.secure || g_ascii_strcasecmp(g_uri_get_scheme(uri), "http") == 0;
-    g_uri_unref(uri);
+    const auto parts = partsOf(url);
+    if (!parts) return address;
+    address.host = parts->host;
+    address.secure = parts->scheme == "https";
+    address.web = address.secure || parts->scheme == "http";
     return address;
 }
 

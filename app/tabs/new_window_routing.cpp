@@ -3,23 +3,11 @@
 #include <glib.h>
 
 #include "app/settings/build_settings.h"
+#include "common/web_address.h"
 
 namespace zephra::app {
 namespace {
 
-std::string lowerCaseHost(const std::string& url) {
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri) return {};
-    const char* host = g_uri_get_host(uri);
-    std::string lower;
-    if (host) {
-        gchar* folded = g_ascii_strdown(host, -1);
-        lower = folded;
-        g_free(folded);
-    }
-    g_uri_unref(uri);
-    return lower;
-}
 
 }  // namespace
 
@@ -29,7 +17,7 @@ std::string toString(NewWindowRoute route) {
 
 bool isAuthPopupUrl(const std::optional<std::string>& url, std::span<const std::string_view> signInHosts) {
     if (!url) return true;
-    const std::string host = lowerCaseHost(*url);
+    const std::string host = lowerCaseHostOf(*url);
     if (host.empty()) return true;
     for (std::string_view signIn : signInHosts) {
         if (host == signIn) return true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/tabs/shared_process_text.h"
+#include "common/web_address.h"
 #include "app/theme/theme_stylesheet.h"
 
 namespace zephra::app {
@@ -85,17 +86,8 @@ std::string filled(std::string_view text, const std::map<std::string_view, std::
     return out;
 }
 
-bool isWebAddress(const std::string& url) {
-    const char* scheme = g_uri_peek_scheme(url.c_str());  // interned, lower case
-    return scheme && (g_str_equal(scheme, "http") || g_str_equal(scheme, "https"));
-}
-
-std::string hostOf(const std::string& url) {
-    std::string host;
-    if (GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr)) {
-        if (const char* name = g_uri_get_host(uri)) host = name;
-        g_uri_unref(uri);
-    }
+std::string hostNamed(const std::string& url) {
+    const std::string host = hostOf(url);
     return host.empty() ? unknownHost : host;
 }
 
@@ -138,7 +130,7 @@ ProblemPage offlinePage(const LoadError& error) {
     for (const Reason& known : unreachableReasons) {
         if (endsWith(error.type, ":" + std::string(known.codeNick))) reason = known.words;
     }
-    return {unreachableTitle + hostOf(error.url), reason, retryLabel, error.url};
+    return {unreachableTitle + hostNamed(error.url), reason, retryLabel, error.url};
 }
 
 ProblemPage crashedPage(const std::string& url, ProcessEnd end, const std::vector<std::string>& stoppedAlong) {

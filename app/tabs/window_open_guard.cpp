@@ -1,20 +1,9 @@
 #include "app/tabs/window_open_guard.h"
 
-#include <glib.h>
+#include "common/web_address.h"
 
 namespace zephra::app {
 namespace {
-
-std::string schemeOf(const std::string& url) {
-    const char* scheme = g_uri_peek_scheme(url.c_str());  // interned, lower case, or null
-    return scheme ? scheme : "";
-}
-
-bool parses(const std::string& url) {
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (uri) g_uri_unref(uri);
-    return uri != nullptr;
-}
 
 // No address at all: the page fills the window itself (window.open() and about:blank).
 bool blank(const std::optional<std::string>& url) { return !url || url->empty() || *url == "about:blank"; }
@@ -31,7 +20,7 @@ std::optional<std::string> WindowOpenGuard::refusal(const WindowRequestFacts& re
             return "[wv] refused a window for a " + (scheme.empty() ? std::string("non-URL") : scheme + ":") +
                    " address: " + shown;
         }
-        if (!parses(*request.url)) return "[wv] refused a window for an address that does not parse: " + shown;
+        if (!parsesAsUri(*request.url)) return "[wv] refused a window for an address that does not parse: " + shown;
     }
     if (!request.userGesture) return "[wv] refused a window opened without a user gesture: " + shown;
     auto spent = spentGestures_.find(request.openerTab);
