@@ -307,9 +307,9 @@ int main(int argc, char** argv) {
     }
     bool switched = false;
     for (const auto& [busy, byProgram] : runs) {
-        const auto client = byProgram.find(programs[0].name);
-        if (client == byProgram.end()) continue;
-        for (const Run& r : client->second) switched = switched || !r.switches.arrived.empty();
+        const auto clientRuns = byProgram.find(programs[0].name);
+        if (clientRuns == byProgram.end()) continue;
+        for (const Run& r : clientRuns->second) switched = switched || !r.switches.arrived.empty();
     }
     if (!switched) {
         std::printf("\nno tab switch came: the client showed no other tab within %lld s of Ctrl+Shift+Tab\n",
