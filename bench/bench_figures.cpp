@@ -39,8 +39,10 @@ double percentile(std::vector<double> values, double fraction) {
 
 std::string cell(const Stats& s, const char* unit) {
     if (s.count == 0) return "-";
+    // A page's clock is coarser than the bench's: a key can seem to arrive a fraction early.
+    auto shown = [](double value) { return std::round(value) == 0 ? 0.0 : value; };
     char text[96];
-    std::snprintf(text, sizeof text, "%.0f %s (%.0f-%.0f)", s.median, unit, s.min, s.max);
+    std::snprintf(text, sizeof text, "%.0f %s (%.0f-%.0f)", shown(s.median), unit, shown(s.min), shown(s.max));
     return text;
 }
 
