@@ -1,7 +1,9 @@
 // The floor a client is compared with: a bare GTK 4 + WebKitGTK 6.0 program that opens one
 // address in N tabs, one by one, each shown as it opens (the next once the shown one has
 // loaded), in a 1280 x 720 window like the client's. Persistent web data and cache under
-// $XDG_DATA_HOME and $XDG_CACHE_HOME, as the client keeps them.
+// $XDG_DATA_HOME and $XDG_CACHE_HOME, as the client keeps them. The shown tab has the
+// keyboard focus, as a browser's new tab does. For each view it prints "view <n> <epoch ms>"
+// on stdout as it creates it, so a bench can time a tab from its creation.
 // Usage: bare_webkit_tabs URL N. Runs until killed.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -30,11 +32,14 @@ void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 }
 
 void openTab(Tabs& tabs) {
+    std::printf("view %d %.1f\n", tabs.opened + 1, static_cast<double>(g_get_real_time()) / 1000.0);
+    std::fflush(stdout);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", tabs.session, nullptr));
     gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
     gtk_stack_add_child(tabs.stack, GTK_WIDGET(view));
     gtk_stack_set_visible_child(tabs.stack, GTK_WIDGET(view));
+    gtk_widget_grab_focus(GTK_WIDGET(view));
     ++tabs.opened;
     g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), &tabs);
     webkit_web_view_load_uri(view, tabs.url.c_str());

@@ -7,6 +7,7 @@
 #include <regex>
 #include <utility>
 
+#include "devserver/busy_page.h"
 #include "devserver/download_samples.h"
 #include "devserver/heavy_page.h"
 #include "devserver/html_template.h"
@@ -174,6 +175,7 @@ Response routePage(const Request& request) {
     if (path == "/cookies") return cookiesPage(request);
     if (path == "/bench") return benchPage();
     if (auto heavy = heavyPageRoute(path)) return *heavy;
+    if (auto busy = busyPageRoute(path)) return *busy;
     if (auto sample = downloadSample(path)) return *sample;
     if (path.starts_with("/assets/")) return asset(path);
     if (path.starts_with("/via/")) {
