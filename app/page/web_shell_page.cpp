@@ -71,6 +71,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId); };
     downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); },
                                              [this] { return _downloadFolder(); });
+    downloads_->setAskWhereToSave([this] { return services_.preferences && services_.preferences->flag(prefs::askWhereToSave); });
     pageListener.download = [this](DownloadRequest& request) {
         downloads_->take(request);
         return true;

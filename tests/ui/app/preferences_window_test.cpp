@@ -136,6 +136,7 @@ TEST_F(PreferencesWindowTest, StartingInTheTrayIsOfferedOnlyWhileATrayShowsTheIc
 TEST_F(PreferencesWindowTest, RowsStoreTheirChoiceAndRefuseWhatCannotBe) {
     control<Gtk::Switch>(*window, "Keep running in the tray when the window is closed")->set_active(false);
     control<Gtk::Switch>(*window, "Reopen the tabs from last time")->set_active(false);
+    control<Gtk::Switch>(*window, "Ask where to save each file")->set_active(true);
     control<Gtk::Switch>(*window, "Show notifications")->set_active(false);
     control<Gtk::DropDown>(*window, "Do not disturb")->set_selected(1);
     control<Gtk::DropDown>(*window, "Proxy")->set_selected(2);
@@ -155,6 +156,7 @@ TEST_F(PreferencesWindowTest, RowsStoreTheirChoiceAndRefuseWhatCannotBe) {
     const auto file = stored();
     EXPECT_EQ(file["zephra.window.keep_running_in_tray"], false);
     EXPECT_EQ(file["zephra.tabs.reopen"], false);
+    EXPECT_EQ(file["zephra.downloads.ask_where_to_save"], true);
     EXPECT_EQ(file["zephra.notifications.show"], false);
     EXPECT_EQ(file["zephra.notifications.do_not_disturb_until"], 1700000000 + 3600);
     EXPECT_EQ(file["zephra.proxy.mode"], "manual");
@@ -166,6 +168,7 @@ TEST_F(PreferencesWindowTest, RowsStoreTheirChoiceAndRefuseWhatCannotBe) {
     window->close();
     window->open(nullptr);
     EXPECT_FALSE(control<Gtk::Switch>(*window, "Keep running in the tray when the window is closed")->get_active());
+    EXPECT_TRUE(control<Gtk::Switch>(*window, "Ask where to save each file")->get_active());
     EXPECT_EQ(control<Gtk::DropDown>(*window, "Do not disturb")->get_selected(), 1u);
     EXPECT_EQ(control<Gtk::Entry>(*window, "HTTP proxy")->get_text(), "proxy.example:3128");
     EXPECT_EQ(control<Gtk::DropDown>(*window, "Hardware acceleration")->get_selected(), 2u);
