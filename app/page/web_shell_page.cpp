@@ -93,15 +93,24 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         });
     pageNotifications_ = std::make_unique<PageNotifications>(
         *webViewHost_, *_tabs,
-        [this](const std::string& title, const std::string& body, std::function<void()> clicked) {
-            _notificationPresenter
-                ->presentWithActions(title, body, {{pageNotificationClick, pageNotificationClickLabel}},
-                                     [clicked](const std::string& key) {
-                                         if (key == pageNotificationClick) clicked();
-                                     })
+        [this](const std::string& title, const std::string& body, std::function<void()> clicked,
+               std::function<void(std::uint32_t)> shown) {
+            [](Task<std::uint32_t> showing, std::function<void(std::uint32_t)> shown) -> Task<void> {
+                std::uint32_t id = 0;
+                try {
+                    id = co_await showing;
+                } catch (...) {
+                    // Not on the desktop: nothing to take back.
+                }
+                shown(id);
+            }(_notificationPresenter->presentWithActions(title, body, {{pageNotificationClick, pageNotificationClickLabel}},
+                                                         [clicked](const std::string& key) {
+                                                             if (key == pageNotificationClick) clicked();
+                                                         }),
+              std::move(shown))
                 .detach();
         },
-        [this] { services_.window.show().detach(); });
+        [this](std::uint32_t id) { _notificationPresenter->withdraw(id); }, [this] { services_.window.show().detach(); });
     PopupTrust trust{[this](const std::string& url) {
                          const auto server = services_.webViews.originOf(config_.baseUrl());
                          return server && services_.webViews.originOf(url) == server;
