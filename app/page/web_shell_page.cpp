@@ -171,6 +171,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     // Start, in order.
     configListener_ = config_.addListener([this] { _onConfigChanged(); });
     tabsKeepListener_ = _tabs->addListener([this] { _keepTabs(); });
+    captureListener_ = _tabs->addListener([this] { _reportCapture(); });
     mcpActions_.openSurface = [this] { _openMcpSurface(); };
     mcpActions_.owner = this;
     _notificationPresenter->connectEarly();
@@ -185,6 +186,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 WebShellPage::~WebShellPage() {
     // Tearing the page down is no change of the user's tabs.
     _tabs->removeListener(tabsKeepListener_);
+    _tabs->removeListener(captureListener_);
+    // The tabs go with the page: nothing captures any more.
+    if (services_.captureChanged && captureReported_.any()) services_.captureChanged({});
     if (preferencesWindow_) preferencesWindow_->set_visible(false);
     tabEventsSubscription_.end();
     config_.removeListener(configListener_);
@@ -257,6 +261,13 @@ void WebShellPage::_keepTabs() {
     }
     const auto kept = tabsToKeep(*_tabs, [this](const std::string& url) { return _onServer(url); });
     preferences->set(prefs::openTabs, nlohmann::ordered_json{{"urls", kept.urls}, {"active", kept.active}});
+}
+
+void WebShellPage::_reportCapture() {
+    const auto now = _tabs->captureOfAnyTab();
+    if (now == captureReported_) return;
+    captureReported_ = now;
+    if (services_.captureChanged) services_.captureChanged(now);
 }
 
 std::string WebShellPage::_downloadFolder() const {
