@@ -144,7 +144,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         {"Actual Size", "zoom-reset", menuAccelerator(ShortcutId::resetZoom), [&tools] { tools.resetZoom(); }},
         {"Print\u2026", "print", menuAccelerator(ShortcutId::print), [&tools] { tools.print(); }},
         {"Keyboard Shortcuts", "shortcuts", menuAccelerator(ShortcutId::shortcuts), showShortcuts},
-        {"Site Permissions\u2026", "site-permissions", "",
+        {std::string(sitePermissionsTitle) + "\u2026", "site-permissions", "",
          [this] { showSitePermissionsWindow(permissionsWindow_, *this, *permissionStore_); }},
     };
     std::function<void()> openPreferences;
@@ -291,6 +291,8 @@ void WebShellPage::_openPreferences() {
             runningProgramPath(),
             [] { return downloadFolder(); },
             [] { return static_cast<std::int64_t>(g_get_real_time() / G_USEC_PER_SEC); },
+            nullptr,
+            [this](Gtk::Widget& near) { showSitePermissionsWindow(permissionsWindow_, near, *permissionStore_); },
         });
     }
     preferencesWindow_->open(dynamic_cast<Gtk::Window*>(get_root()));
