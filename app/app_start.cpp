@@ -74,7 +74,10 @@ Gtk::Widget* buildHome(ZephraClientsApp& root) {
                                                         *runtime->scheduler, runtime->rootContextKey, *runtime->window,
                                                         runtime->facilities.deepLinks, runtime->facilities.updater,
                                                         runtime->facilities.notifications, runtime->preferences.get(),
-                                                        [] { return runtime->facilities.tray && runtime->facilities.tray->registered(); }});
+                                                        [] { return runtime->facilities.tray && runtime->facilities.tray->registered(); },
+                                                        [](const plugins::web_view::CaptureState& capture) {
+                                                            if (runtime->trayToolTip) runtime->trayToolTip->setCapture(capture);
+                                                        }});
 }
 
 // The root goes up once the tray is set up: start-up waits for it.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "app/downloads/download_name.h"
 #include "app/support/debug_log.h"
@@ -67,10 +68,29 @@ void Downloads::take(plugins::web_view::DownloadRequest& request) {
                  loggedUrl(request.url));
         return;
     }
+    const std::string name = safeDownloadName(request.suggestedName);
+    if (!askWhereToSave_ || !askWhereToSave_() || !request.askWhereToSave) return start(request.accept, request.url, folder, name);
+    // The engine waits while the answer's callback holds `accept`; dropped, it cancels.
+    request.askWhereToSave(folder, name, [this, alive = lifetime_.watch(), accept = request.accept,
+                                          url = request.url](std::optional<std::string> chosen) {
+        if (!alive.alive()) return;
+        if (!chosen || !g_path_is_absolute(chosen->c_str())) {
+            debugLog("[download] not saving " + loggedUrl(url) + ": no place was chosen");
+            return;
+        }
+        gchar* chosenFolder = g_path_get_dirname(chosen->c_str());
+        gchar* chosenName = g_path_get_basename(chosen->c_str());
+        start(accept, url, chosenFolder, safeDownloadName(chosenName));
+        g_free(chosenName);
+        g_free(chosenFolder);
+    });
+}
+
+void Downloads::start(const Accept& accept, const std::string& url, const std::string& folder, const std::string& name) {
     DownloadItem item;
     item.id = ++lastId_;
-    item.path = freeDownloadPath(folder, safeDownloadName(request.suggestedName),
-                                 [this](const std::string& path) { return taken(path); });
+    // A file of the chosen name stays: the download takes the next free one.
+    item.path = freeDownloadPath(folder, name, [this](const std::string& path) { return taken(path); });
     item.name = item.path.substr(item.path.rfind('/') + 1);
     const int id = item.id;
     auto alive = lifetime_.watch();
@@ -93,9 +113,9 @@ void Downloads::take(plugins::web_view::DownloadRequest& request) {
     events.onFailed = [this, alive, id](const std::string&, bool) {
         if (alive.alive()) fail(id);
     };
-    item.download = request.accept(item.path + partialDownloadSuffix, std::move(events));
+    item.download = accept(item.path + partialDownloadSuffix, std::move(events));
     if (!item.download) return;
-    debugLog("[download] saving " + loggedUrl(request.url) + " as " + escapeControlCharacters(item.path));
+    debugLog("[download] saving " + loggedUrl(url) + " as " + escapeControlCharacters(item.path));
     running_.push_back(std::move(item));
     notifyListeners();
 }

@@ -4,7 +4,9 @@
 // download that fails or is cancelled leaves no file behind; a complete one that cannot be
 // renamed stays as its ".part" and says so. A download that a frame inside the page started
 // without a user gesture is refused, and so is every download after the first few that the
-// page starts without one.
+// page starts without one. While the user wants to be asked, the desktop's file chooser
+// asks where each one goes (starting in the download folder); cancelling it cancels the
+// download before anything is written.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,7 +43,11 @@ public:
     Downloads(std::function<void(const std::string& path)> completed, std::function<std::string()> folder,
               RenameNoReplace rename = renameNoReplace);
 
-    // Takes the engine's request: picks the file and starts writing, or refuses it.
+    // Asked for each download: true has the user choose where it goes.
+    void setAskWhereToSave(std::function<bool()> asking) { askWhereToSave_ = std::move(asking); }
+
+    // Takes the engine's request: picks the file (or asks the user) and starts writing, or
+    // refuses it.
     void take(plugins::web_view::DownloadRequest& request);
     void cancel(int id);
     // Those still running, oldest first.
@@ -51,6 +57,9 @@ public:
     void dismissKept(int id);
 
 private:
+    using Accept = decltype(plugins::web_view::DownloadRequest::accept);
+    // Starts writing `name` (already safe) into `folder`, under a free name there.
+    void start(const Accept& accept, const std::string& url, const std::string& folder, const std::string& name);
     void finish(int id);
     void fail(int id);
     DownloadItem* find(int id);
@@ -59,6 +68,7 @@ private:
 
     std::function<void(const std::string&)> completed_;
     std::function<std::string()> folder_;
+    std::function<bool()> askWhereToSave_;
     RenameNoReplace rename_;
     std::vector<DownloadItem> running_;
     std::vector<KeptDownload> kept_;

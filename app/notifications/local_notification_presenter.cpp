@@ -1,6 +1,7 @@
 #include "app/notifications/local_notification_presenter.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace zephra::app {
 
@@ -54,25 +55,32 @@ Task<void> LocalNotificationPresenter::present(NotificationRequest request) {
                     if (alive.alive()) onActivated_(target);
                 };
             }
-            _notifications->show(request.title, request.body, std::move(onClicked), std::move(done));
+            _notifications->show(request.title, request.body, std::move(onClicked),
+                                 [done](std::optional<std::string> error, std::uint32_t) { done(std::move(error)); });
         });
     if (error) throw std::runtime_error(*error);
 }
 
-Task<void> LocalNotificationPresenter::presentWithActions(std::string title, std::string body,
-                                                          std::vector<Facility::Action> actions,
-                                                          std::function<void(const std::string& key)> onAction) {
-    if (silenced_ && silenced_()) co_return;
+Task<std::uint32_t> LocalNotificationPresenter::presentWithActions(std::string title, std::string body,
+                                                                   std::vector<Facility::Action> actions,
+                                                                   std::function<void(const std::string& key)> onAction) {
+    if (silenced_ && silenced_()) co_return 0;
     co_await _ensureInitialized();
     ++_nextToastId;
-    std::optional<std::string> error = co_await Callback<std::optional<std::string>>(
-        [this, &title, &body, &actions, &onAction](std::function<void(std::optional<std::string>)> done) {
-            auto guarded = [onAction, alive = lifetime_.watch()](const std::string& key) {
-                if (alive.alive() && onAction) onAction(key);
-            };
-            _notifications->showWithActions(title, body, actions, std::move(guarded), std::move(done));
-        });
-    if (error) throw std::runtime_error(*error);
+    using Shown = std::pair<std::optional<std::string>, std::uint32_t>;
+    Shown shown = co_await Callback<Shown>([this, &title, &body, &actions, &onAction](std::function<void(Shown)> done) {
+        auto guarded = [onAction, alive = lifetime_.watch()](const std::string& key) {
+            if (alive.alive() && onAction) onAction(key);
+        };
+        _notifications->showWithActions(title, body, actions, std::move(guarded),
+                                        [done](std::optional<std::string> error, std::uint32_t id) { done({std::move(error), id}); });
+    });
+    if (shown.first) throw std::runtime_error(*shown.first);
+    co_return shown.second;
+}
+
+void LocalNotificationPresenter::withdraw(std::uint32_t id) {
+    if (_notifications && id) _notifications->close(id);
 }
 
 }  // namespace zephra::app

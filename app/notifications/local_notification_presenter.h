@@ -1,5 +1,6 @@
 #pragma once
 // Shows notification requests on the desktop; a click on one reports its target.
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,11 @@ public:
     void connectEarly();
     Task<void> present(NotificationRequest request);
     // A notification with buttons (not a page's request); `onAction` gets the clicked key.
-    Task<void> presentWithActions(std::string title, std::string body, std::vector<Facility::Action> actions,
-                                  std::function<void(const std::string& key)> onAction);
+    // Answers the desktop's id of it, 0 when silenced.
+    Task<std::uint32_t> presentWithActions(std::string title, std::string body, std::vector<Facility::Action> actions,
+                                           std::function<void(const std::string& key)> onAction);
+    // Takes a notification shown by presentWithActions off the desktop, if it is still there.
+    void withdraw(std::uint32_t id);
 
     int nextToastId() const { return _nextToastId; }
 

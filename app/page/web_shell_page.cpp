@@ -71,6 +71,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId); };
     downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); },
                                              [this] { return _downloadFolder(); });
+    downloads_->setAskWhereToSave([this] { return services_.preferences && services_.preferences->flag(prefs::askWhereToSave); });
     pageListener.download = [this](DownloadRequest& request) {
         downloads_->take(request);
         return true;
@@ -93,15 +94,24 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         });
     pageNotifications_ = std::make_unique<PageNotifications>(
         *webViewHost_, *_tabs,
-        [this](const std::string& title, const std::string& body, std::function<void()> clicked) {
-            _notificationPresenter
-                ->presentWithActions(title, body, {{pageNotificationClick, pageNotificationClickLabel}},
-                                     [clicked](const std::string& key) {
-                                         if (key == pageNotificationClick) clicked();
-                                     })
+        [this](const std::string& title, const std::string& body, std::function<void()> clicked,
+               std::function<void(std::uint32_t)> shown) {
+            [](Task<std::uint32_t> showing, std::function<void(std::uint32_t)> shown) -> Task<void> {
+                std::uint32_t id = 0;
+                try {
+                    id = co_await showing;
+                } catch (...) {
+                    // Not on the desktop: nothing to take back.
+                }
+                shown(id);
+            }(_notificationPresenter->presentWithActions(title, body, {{pageNotificationClick, pageNotificationClickLabel}},
+                                                         [clicked](const std::string& key) {
+                                                             if (key == pageNotificationClick) clicked();
+                                                         }),
+              std::move(shown))
                 .detach();
         },
-        [this] { services_.window.show().detach(); });
+        [this](std::uint32_t id) { _notificationPresenter->withdraw(id); }, [this] { services_.window.show().detach(); });
     PopupTrust trust{[this](const std::string& url) {
                          const auto server = services_.webViews.originOf(config_.baseUrl());
                          return server && services_.webViews.originOf(url) == server;
@@ -135,7 +145,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         {"Actual Size", "zoom-reset", menuAccelerator(ShortcutId::resetZoom), [&tools] { tools.resetZoom(); }},
         {"Print\u2026", "print", menuAccelerator(ShortcutId::print), [&tools] { tools.print(); }},
         {"Keyboard Shortcuts", "shortcuts", menuAccelerator(ShortcutId::shortcuts), showShortcuts},
-        {"Site Permissions\u2026", "site-permissions", "",
+        {std::string(sitePermissionsTitle) + "\u2026", "site-permissions", "",
          [this] { showSitePermissionsWindow(permissionsWindow_, *this, *permissionStore_); }},
     };
     std::function<void()> openPreferences;
@@ -162,6 +172,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     // Start, in order.
     configListener_ = config_.addListener([this] { _onConfigChanged(); });
     tabsKeepListener_ = _tabs->addListener([this] { _keepTabs(); });
+    captureListener_ = _tabs->addListener([this] { _reportCapture(); });
     mcpActions_.openSurface = [this] { _openMcpSurface(); };
     mcpActions_.owner = this;
     _notificationPresenter->connectEarly();
@@ -176,6 +187,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
 WebShellPage::~WebShellPage() {
     // Tearing the page down is no change of the user's tabs.
     _tabs->removeListener(tabsKeepListener_);
+    _tabs->removeListener(captureListener_);
+    // The tabs go with the page: nothing captures any more.
+    if (services_.captureChanged && captureReported_.any()) services_.captureChanged({});
     if (preferencesWindow_) preferencesWindow_->set_visible(false);
     tabEventsSubscription_.end();
     config_.removeListener(configListener_);
@@ -250,6 +264,13 @@ void WebShellPage::_keepTabs() {
     preferences->set(prefs::openTabs, nlohmann::ordered_json{{"urls", kept.urls}, {"active", kept.active}});
 }
 
+void WebShellPage::_reportCapture() {
+    const auto now = _tabs->captureOfAnyTab();
+    if (now == captureReported_) return;
+    captureReported_ = now;
+    if (services_.captureChanged) services_.captureChanged(now);
+}
+
 std::string WebShellPage::_downloadFolder() const {
     const auto chosen = services_.preferences ? services_.preferences->text(prefs::downloadFolder) : std::string();
     return chosen.empty() ? downloadFolder() : chosen;
@@ -271,6 +292,8 @@ void WebShellPage::_openPreferences() {
             runningProgramPath(),
             [] { return downloadFolder(); },
             [] { return static_cast<std::int64_t>(g_get_real_time() / G_USEC_PER_SEC); },
+            nullptr,
+            [this](Gtk::Widget& near) { showSitePermissionsWindow(permissionsWindow_, near, *permissionStore_); },
         });
     }
     preferencesWindow_->open(dynamic_cast<Gtk::Window*>(get_root()));

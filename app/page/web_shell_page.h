@@ -59,6 +59,8 @@ struct PageServices {
     plugins::notifications::Notifications* notifications = nullptr;  // null: notifications fail with one log line
     UserPreferences* preferences = nullptr;                          // null: every preference at its default
     std::function<bool()> trayShown = nullptr;                       // a tray icon is registered now
+    // What the tabs capture together (microphone, camera, screen), on every change.
+    std::function<void(const plugins::web_view::CaptureState&)> captureChanged = nullptr;
 };
 
 class WebShellPage : public Gtk::Box {
@@ -80,6 +82,7 @@ private:
     bool _onServer(const std::string& url) const;
     void _reopenTabs();
     void _keepTabs();
+    void _reportCapture();
     std::string _downloadFolder() const;
     bool _notificationsSilenced() const;
     void _initWindowControls();
@@ -125,6 +128,8 @@ private:
     std::unique_ptr<PageTools> tools_;
     std::unique_ptr<PreferencesWindow> preferencesWindow_;
     Observable::ListenerId tabsKeepListener_ = 0;
+    Observable::ListenerId captureListener_ = 0;
+    plugins::web_view::CaptureState captureReported_;
     Observable::ListenerId configListener_ = 0;
     Observable::ListenerId tabsFocusListener_ = 0;
     Observable::ListenerId windowStateListener_ = 0;

@@ -42,6 +42,8 @@ Gtk::Box* downloadsSection(PreferencesContext& context) {
         });
         chooser->show();
     });
+    switchRow(*section, "Ask where to save each file", context.preferences.flag(prefs::askWhereToSave),
+              [&context](bool on) { context.preferences.set(prefs::askWhereToSave, on); });
     return section;
 }
 

@@ -21,6 +21,8 @@ struct PreferencesContext {
     std::function<std::string()> defaultDownloadFolder;
     std::function<std::int64_t()> now;             // Unix seconds
     Gtk::Window* window = nullptr;                 // parent of the dialogs the rows open
+    // Opens the "Site Permissions" window over `near`'s window; null: the row is left out.
+    std::function<void(Gtk::Widget& near)> showSitePermissions = nullptr;
 };
 
 Gtk::Box* startupSection(PreferencesContext& context);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/permissions/site_permissions_window.h"
 #include "app/preferences/preference_rows.h"
 #include "app/preferences/preference_sections.h"
 #include "app/support/debug_log.h"
@@ -134,6 +135,14 @@ Gtk::Box* privacySection(PreferencesContext& context) {
     buttonRow(*section, "Cached pages and images", "Clear Cache", [&context] {
         context.engine->clearCache([](std::optional<std::string> failure) { reportClearing("the cache", failure); });
     });
+    if (context.showSitePermissions) {
+        buttonRow(
+            *section, "Site permissions", std::string(sitePermissionsTitle) + "\u2026",
+            [&context] {
+                if (context.window) context.showSitePermissions(*context.window);
+            },
+            "What each site may use");
+    }
     return section;
 }
 

@@ -117,6 +117,21 @@ plugins::web_view::CaptureState TabsController::captureOf(const std::string& id)
     return found == captures_.end() ? plugins::web_view::CaptureState{} : found->second;
 }
 
+plugins::web_view::CaptureState TabsController::captureOfAnyTab() const {
+    using plugins::web_view::CaptureActivity;
+    const auto together = [](CaptureActivity a, CaptureActivity b) {
+        if (a == CaptureActivity::active || b == CaptureActivity::active) return CaptureActivity::active;
+        return a == CaptureActivity::muted || b == CaptureActivity::muted ? CaptureActivity::muted : CaptureActivity::none;
+    };
+    plugins::web_view::CaptureState any;
+    for (const auto& [id, capture] : captures_) {
+        any.microphone = together(any.microphone, capture.microphone);
+        any.camera = together(any.camera, capture.camera);
+        any.screen = together(any.screen, capture.screen);
+    }
+    return any;
+}
+
 std::string TabsController::resetAllToBase() {
     std::string home = homeUrlProvider_();
     for (auto& tab : tabs_) tab->url = home;

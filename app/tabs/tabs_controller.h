@@ -46,6 +46,8 @@ public:
     // What a tab's page captures now (microphone, camera, screen); nothing for unknown tabs.
     void setCapture(const std::string& id, const plugins::web_view::CaptureState& capture);
     plugins::web_view::CaptureState captureOf(const std::string& id) const;
+    // Every device some tab captures: active where any tab has it live, else muted.
+    plugins::web_view::CaptureState captureOfAnyTab() const;
     // Every tab to the current home URL; returns that URL.
     std::string resetAllToBase();
 

@@ -100,7 +100,7 @@ void DesktopNotifications::connect() {
     });
 }
 
-void DesktopNotifications::show(const std::string& title, const std::string& body, std::function<void()> onClicked, Done done) {
+void DesktopNotifications::show(const std::string& title, const std::string& body, std::function<void()> onClicked, Shown done) {
     std::vector<Action> actions;
     std::function<void(const std::string&)> onAction;
     if (onClicked) {
@@ -115,13 +115,13 @@ void DesktopNotifications::show(const std::string& title, const std::string& bod
 }
 
 void DesktopNotifications::showWithActions(const std::string& title, const std::string& body, const std::vector<Action>& actions,
-                                           std::function<void(const std::string& key)> onAction, Done done) {
+                                           std::function<void(const std::string& key)> onAction, Shown done) {
     notify(title, body, actions, [this, onAction](std::uint32_t id) { actionHandlers_[id] = onAction; }, std::move(done));
 }
 
 void DesktopNotifications::notify(const std::string& title, const std::string& body, const std::vector<Action>& actionList,
-                                  std::function<void(std::uint32_t id)> shown, Done done) {
-    if (!bus_) return done("notifications are not initialised");
+                                  std::function<void(std::uint32_t id)> shown, Shown done) {
+    if (!bus_) return done("notifications are not initialised", 0);
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     for (const auto& action : actionList) {
@@ -135,12 +135,22 @@ void DesktopNotifications::notify(const std::string& title, const std::string& b
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", identity_.applicationName.c_str(), 0u, identity_.desktopEntry.c_str(),
                                          title.c_str(), bodyText, &actions, &hints, serverDefaultTimeout);
     g_free(bodyText);
-    call(bus_, "Notify", parameters, "(u)", cancellable_, lifetime_.watch(), [shown, done](GVariant* reply, GError* error) {
-        if (!reply) return done("the notification server refused: " + takeError(error));
+    call(bus_, "Notify", parameters, "(u)", cancellable_, lifetime_.watch(), [this, shown, done](GVariant* reply, GError* error) {
+        if (!reply) return done("the notification server refused: " + takeError(error), 0);
         guint32 id = 0;
         g_variant_get(reply, "(u)", &id);
+        open_.insert(id);
         shown(id);
-        done(std::nullopt);
+        done(std::nullopt, id);
+    });
+}
+
+void DesktopNotifications::close(std::uint32_t id) {
+    if (!bus_ || !open_.erase(id)) return;
+    actionHandlers_.erase(id);
+    // Nobody waits: a notification the server dropped meanwhile is gone either way.
+    call(bus_, "CloseNotification", g_variant_new("(u)", id), "()", cancellable_, lifetime_.watch(), [](GVariant*, GError* error) {
+        if (error) g_error_free(error);
     });
 }
 
@@ -160,6 +170,7 @@ void DesktopNotifications::onSignal(GDBusConnection*, const gchar*, const gchar*
         guint32 id = 0, reason = 0;
         g_variant_get(parameters, "(uu)", &id, &reason);
         self->actionHandlers_.erase(id);
+        self->open_.erase(id);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Desktop notifications as the application and the other facilities see them. The host
 // makes one connection per process and hands it to both.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@ namespace zephra::plugins::notifications {
 class Notifications {
 public:
     using Done = std::function<void(std::optional<std::string> error)>;  // nothing on success
+    // The server's id of the notification shown (what closes it), or what went wrong.
+    using Shown = std::function<void(std::optional<std::string> error, std::uint32_t id)>;
 
     // A button on a notification: `key` is what the server reports, `label` what it shows.
     struct Action {
@@ -25,10 +28,13 @@ public:
     virtual void initialize(Done done) = 0;
     // A new notification (never replacing an earlier one). With `onClicked` it gets a
     // "default" action, and a click on it calls `onClicked`.
-    virtual void show(const std::string& title, const std::string& body, std::function<void()> onClicked, Done done) = 0;
+    virtual void show(const std::string& title, const std::string& body, std::function<void()> onClicked, Shown done) = 0;
     // A new notification with buttons; `onAction` gets the key of the one clicked.
     virtual void showWithActions(const std::string& title, const std::string& body, const std::vector<Action>& actions,
-                                 std::function<void(const std::string& key)> onAction, Done done) = 0;
+                                 std::function<void(const std::string& key)> onAction, Shown done) = 0;
+    // Takes one of ours off the desktop; an id the server no longer shows (the user closed
+    // it) or never showed for us is left alone.
+    virtual void close(std::uint32_t id) = 0;
 };
 
 }  // namespace zephra::plugins::notifications

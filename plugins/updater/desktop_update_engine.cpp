@@ -195,7 +195,7 @@ void DesktopUpdateEngine::notifyAvailable(const AppcastItem& item) {
             log("notifications are unavailable: " + *error);
             return;
         }
-        setup_.notifications.show(title, body, onClicked, [](std::optional<std::string> error) {
+        setup_.notifications.show(title, body, onClicked, [](std::optional<std::string> error, std::uint32_t) {
             if (error) log("the notification could not be shown: " + *error);
         });
     });

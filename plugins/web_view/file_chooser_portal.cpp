@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zephra::plugins::web_view {
@@ -19,6 +20,7 @@ constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* fileChooserInterface = "org.freedesktop.portal.FileChooser";
 constexpr const char* requestInterface = "org.freedesktop.portal.Request";
 constexpr const char* chooserTitle = "Open File";
+constexpr const char* saveTitle = "Save File";
 constexpr const char* busName = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
 
@@ -82,7 +84,7 @@ std::string documentedRequestPath(GDBusConnection* bus, const std::string& token
 
 std::string newToken() {
     static unsigned counter = 0;
-    return "zephra_upload_" + std::to_string(++counter) + "_" + std::to_string(g_random_int());
+    return "zephra_chooser_" + std::to_string(++counter) + "_" + std::to_string(g_random_int());
 }
 
 GVariant* mimeTypeFilters(WebKitFileChooserRequest* request) {
@@ -97,17 +99,23 @@ GVariant* mimeTypeFilters(WebKitFileChooserRequest* request) {
     return g_variant_builder_end(&filters);
 }
 
-// One page's request on its way through the portal, every step asynchronous: the parent
-// window's handle, the portal started and its unique name, the Response subscription, the
-// call. Deletes itself when the page has its answer.
+// One question to the portal on its way, every step asynchronous: the parent window's
+// handle, the portal started and its unique name, the Response subscription, the call.
+// `finished` gets the chosen paths (none when cancelled or failed); then it deletes itself.
 class PortalChoice {
 public:
-    PortalChoice(GDBusConnection* bus, WebKitWebView* view, WebKitFileChooserRequest* request)
+    using Options = std::function<void(GVariantBuilder& options)>;
+    using Finished = std::function<void(std::vector<std::string> paths)>;
+
+    PortalChoice(GDBusConnection* bus, GtkWidget* near, const char* method, const char* title, Options options, Finished finished)
         : bus_(G_DBUS_CONNECTION(g_object_ref(bus))),
-          request_(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request))),
+          method_(method),
+          title_(title),
+          options_(std::move(options)),
+          finished_(std::move(finished)),
           token_(newToken()),
           expectedPath_(documentedRequestPath(bus, token_)) {
-        GtkNative* native = gtk_widget_get_native(GTK_WIDGET(view));
+        GtkNative* native = near ? gtk_widget_get_native(near) : nullptr;
         GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
         if (surface) surface_ = GDK_SURFACE(g_object_ref(surface));
     }
@@ -115,10 +123,8 @@ public:
     ~PortalChoice() {
         if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
         if (exported_) gdk_wayland_toplevel_unexport_handle(GDK_TOPLEVEL(surface_));
-        if (!answered_) webkit_file_chooser_request_cancel(request_);
         if (held_) g_variant_unref(held_);
         if (surface_) g_object_unref(surface_);
-        g_object_unref(request_);
         g_object_unref(bus_);
     }
 
@@ -199,12 +205,10 @@ private:
         g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token_.c_str()));
         g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
-        g_variant_builder_add(&options, "{sv}", "multiple",
-                              g_variant_new_boolean(webkit_file_chooser_request_get_select_multiple(request_)));
-        if (GVariant* filters = mimeTypeFilters(request_)) g_variant_builder_add(&options, "{sv}", "filters", filters);
+        if (options_) options_(options);
         // Addressed to the unique name: the owner we subscribed to is the one we ask.
-        callBus(portal_.c_str(), portalPath, fileChooserInterface, "OpenFile",
-                g_variant_new("(ssa{sv})", parent_.c_str(), chooserTitle, &options), G_VARIANT_TYPE("(o)"),
+        callBus(portal_.c_str(), portalPath, fileChooserInterface, method_,
+                g_variant_new("(ssa{sv})", parent_.c_str(), title_, &options), G_VARIANT_TYPE("(o)"),
                 [this](GVariant* handle) {
                     if (!handle) return finish();
                     const gchar* path = nullptr;
@@ -242,28 +246,28 @@ private:
     void select(GVariant* results) {
         GVariant* uris = g_variant_lookup_value(results, "uris", G_VARIANT_TYPE_STRING_ARRAY);
         if (!uris) return;
-        std::vector<std::string> paths;
         gsize count = 0;
         const gchar** list = g_variant_get_strv(uris, &count);
         for (gsize i = 0; i < count; ++i) {
             gchar* path = g_filename_from_uri(list[i], nullptr, nullptr);
-            if (path) paths.emplace_back(path);
+            if (path) chosen_.emplace_back(path);
             g_free(path);
         }
         g_free(list);
         g_variant_unref(uris);
-        if (paths.empty()) return;
-        std::vector<const gchar*> files;
-        for (const auto& path : paths) files.push_back(path.c_str());
-        files.push_back(nullptr);
-        webkit_file_chooser_request_select_files(request_, files.data());
-        answered_ = true;
     }
 
-    void finish() { delete this; }
+    void finish() {
+        if (auto finished = std::exchange(finished_, nullptr)) finished(std::move(chosen_));
+        delete this;
+    }
 
     GDBusConnection* bus_;
-    WebKitFileChooserRequest* request_;
+    const char* method_;  // "OpenFile" or "SaveFile"
+    const char* title_;
+    Options options_;
+    Finished finished_;
+    std::vector<std::string> chosen_;
     GdkSurface* surface_ = nullptr;
     const std::string token_;
     const std::string expectedPath_;
@@ -274,20 +278,77 @@ private:
     std::string heldPath_;
     guint subscription_ = 0;
     bool exported_ = false;
-    bool answered_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the calls in flight
 };
 
 gboolean runFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer) {
     const PortalPresence& presence = PortalPresence::instance();
     if (!presence.available()) return FALSE;
-    (new PortalChoice(presence.bus(), view, request))->start();
+    // The page waits for its answer until the last copy goes: cancelled unless files were chosen.
+    std::shared_ptr<WebKitFileChooserRequest> asked(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)),
+                                                    [](WebKitFileChooserRequest* r) { g_object_unref(r); });
+    const auto options = [asked](GVariantBuilder& options) {
+        g_variant_builder_add(&options, "{sv}", "multiple",
+                              g_variant_new_boolean(webkit_file_chooser_request_get_select_multiple(asked.get())));
+        if (GVariant* filters = mimeTypeFilters(asked.get())) g_variant_builder_add(&options, "{sv}", "filters", filters);
+    };
+    const auto finished = [asked](std::vector<std::string> paths) {
+        if (paths.empty()) return webkit_file_chooser_request_cancel(asked.get());
+        std::vector<const gchar*> files;
+        for (const auto& path : paths) files.push_back(path.c_str());
+        files.push_back(nullptr);
+        webkit_file_chooser_request_select_files(asked.get(), files.data());
+    };
+    (new PortalChoice(presence.bus(), GTK_WIDGET(view), "OpenFile", chooserTitle, options, finished))->start();
     return TRUE;
+}
+
+// GTK's own save dialog, for a session without the portal.
+void saveWithGtkDialog(GtkWidget* near, const std::string& folder, const std::string& name,
+                       std::function<void(std::optional<std::string>)> chosen) {
+    GtkRoot* root = near ? gtk_widget_get_root(near) : nullptr;
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(saveTitle, root && GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr,
+                                                               GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    GFile* start = g_file_new_for_path(folder.c_str());
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start, nullptr);
+    g_object_unref(start);
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
+    using Chosen = std::function<void(std::optional<std::string>)>;
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer data) {
+                         std::unique_ptr<Chosen> chosen(static_cast<Chosen*>(data));
+                         std::optional<std::string> path;
+                         GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
+                         if (gchar* local = file ? g_file_get_path(file) : nullptr) {
+                             path = local;
+                             g_free(local);
+                         }
+                         if (file) g_object_unref(file);
+                         g_object_unref(dialog);
+                         (*chosen)(path);
+                     }),
+                     new Chosen(std::move(chosen)));
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 }  // namespace
 
 bool fileChooserPortalAvailable() { return PortalPresence::instance().available(); }
+
+void chooseSaveLocation(GtkWidget* near, const std::string& folder, const std::string& name,
+                        std::function<void(std::optional<std::string> path)> chosen) {
+    const PortalPresence& presence = PortalPresence::instance();
+    if (!presence.available()) return saveWithGtkDialog(near, folder, name, std::move(chosen));
+    const auto options = [folder, name](GVariantBuilder& options) {
+        g_variant_builder_add(&options, "{sv}", "current_name", g_variant_new_string(name.c_str()));
+        // A byte string with its closing NUL, as the portal wants a path.
+        g_variant_builder_add(&options, "{sv}", "current_folder", g_variant_new_bytestring(folder.c_str()));
+    };
+    const auto finished = [chosen = std::move(chosen)](std::vector<std::string> paths) {
+        chosen(paths.empty() ? std::nullopt : std::optional<std::string>(paths.front()));
+    };
+    (new PortalChoice(presence.bus(), near, "SaveFile", saveTitle, options, finished))->start();
+}
 
 void routeFileChoosersThroughPortal(WebKitWebView* view) {
     PortalPresence::instance();  // starts finding out

@@ -157,9 +157,15 @@ struct DownloadRequest {
     std::string url;
     std::string suggestedName;  // as the server or the link named it; not safe as a path
     DownloadStart start;
-    // Starts writing into `path`, which must not exist yet; when never called, the download
-    // is cancelled. Call at most once, before the handler returns.
+    // Starts writing into `path`, which must not exist yet. Call at most once, before the
+    // handler returns or later: the engine waits while a copy of `accept` is kept, and the
+    // download is cancelled, with nothing written, once every copy is gone uncalled.
     std::function<std::shared_ptr<Download>(const std::string& path, DownloadEvents events)> accept;
+    // Asks the user where to save it in the desktop's file chooser, starting in `folder`
+    // with `name`; `chosen` gets the path, or nothing when the user cancelled.
+    std::function<void(const std::string& folder, const std::string& name,
+                       std::function<void(std::optional<std::string> path)> chosen)>
+        askWhereToSave;
 };
 
 struct WebViewEvents {

@@ -3,6 +3,9 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <utility>
+
+#include "plugins/web_view/file_chooser_portal.h"
 
 namespace zephra::plugins::web_view {
 namespace {
@@ -33,32 +36,60 @@ private:
 
 DownloadState& stateOf(gpointer data) { return **static_cast<std::shared_ptr<DownloadState>*>(data); }
 
+// The engine waits for the destination (the user may be choosing it) for as long as the
+// application keeps a copy of its request's accept; once the last one goes uncalled, the
+// download is cancelled before anything is written.
+struct Destination {
+    Destination(WebKitDownload* download, std::shared_ptr<DownloadState> state)
+        : download(WEBKIT_DOWNLOAD(g_object_ref(download))), state(std::move(state)) {}
+    ~Destination() {
+        if (!decided) refuse();
+        g_object_unref(download);
+    }
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+
+    void refuse() {
+        decided = true;
+        if (std::exchange(state->ended, true)) return;
+        webkit_download_cancel(download);
+    }
+
+    WebKitDownload* download;
+    std::shared_ptr<DownloadState> state;
+    bool decided = false;
+};
+
 gboolean decideDestination(WebKitDownload* download, gchar* suggestedName, gpointer data) {
-    DownloadState& state = stateOf(data);
     auto shared = *static_cast<std::shared_ptr<DownloadState>*>(data);
+    auto destination = std::make_shared<Destination>(download, shared);
     DownloadRequest request;
     WebKitURIRequest* uri = webkit_download_get_request(download);
     request.url = uri && webkit_uri_request_get_uri(uri) ? webkit_uri_request_get_uri(uri) : "";
     request.suggestedName = suggestedName ? suggestedName : "";
-    request.start = state.start;
-    bool accepted = false;
-    request.accept = [download, shared, &accepted](const std::string& path, DownloadEvents events) -> std::shared_ptr<Download> {
-        if (accepted) return nullptr;
-        accepted = true;
-        shared->events = std::move(events);
+    request.start = shared->start;
+    request.accept = [destination](const std::string& path, DownloadEvents events) -> std::shared_ptr<Download> {
+        if (destination->decided || destination->state->ended) return nullptr;
+        destination->decided = true;
+        destination->state->events = std::move(events);
         // Never over an existing file; the application picked a free name.
-        webkit_download_set_allow_overwrite(download, FALSE);
-        webkit_download_set_destination(download, path.c_str());
-        return std::make_shared<WebKitDownloadHandle>(download, shared);
+        webkit_download_set_allow_overwrite(destination->download, FALSE);
+        webkit_download_set_destination(destination->download, path.c_str());
+        return std::make_shared<WebKitDownloadHandle>(destination->download, destination->state);
+    };
+    // Not a copy of the download's: asking must not keep it waiting.
+    std::weak_ptr<Destination> waiting = destination;
+    request.askWhereToSave = [waiting](const std::string& folder, const std::string& name,
+                                       std::function<void(std::optional<std::string>)> chosen) {
+        auto destination = waiting.lock();
+        WebKitWebView* view = destination ? webkit_download_get_web_view(destination->download) : nullptr;
+        if (!destination || destination->decided) return chosen(std::nullopt);
+        chooseSaveLocation(view ? GTK_WIDGET(view) : nullptr, folder, name, std::move(chosen));
     };
     try {
-        if (state.ask) state.ask(request);
+        if (shared->ask) shared->ask(request);
     } catch (...) {
-        accepted = false;
-    }
-    if (!accepted) {
-        state.ended = true;
-        webkit_download_cancel(download);
+        destination->refuse();
     }
     return TRUE;
 }

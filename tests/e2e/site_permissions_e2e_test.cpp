@@ -3,6 +3,8 @@
 // restart, frames of another site, and requests of a tab in the background.
 #include <X11/keysym.h>
 
+#include <algorithm>
+
 #include "tests/e2e/program_fixture.h"
 #include "tests/support/fake_notification_server.h"
 #include "tests/support/program_window.h"
@@ -39,6 +41,20 @@ struct SitePermissionsTest : ProgramTest {
     }
     std::string askingLine(const std::string& what, const std::string& tab = "tab-0") {
         return "[permissions] asking " + base() + " for " + what + " in " + tab;
+    }
+    // Notifications allowed for the server, `path` as the first page.
+    void startAllowingNotifications(const std::string& path) {
+        seedBaseUrl(baseVia(server, path));
+        Json stored = storedPreferences();
+        stored["zephra.site_permissions"] = Json{{base(), {{"notifications", "allow"}}}};
+        std::ofstream(profile.root() + "/config/zephra-ai/preferences.json") << stored.dump();
+        startWithStandInDevices();
+    }
+    int pagesLoaded() {
+        const auto& entries = server.results().entries();
+        return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const Json& r) {
+            return r.value("page", "") == "permissions" && r.value("ask", "") == "loaded";
+        }));
     }
 };
 
@@ -164,14 +180,8 @@ TEST_F(SitePermissionsTest, BackgroundTabAsksOnlyOnceSelected) {
 TEST_F(SitePermissionsTest, PageNotificationReachesTheDesktopAndItsClickSelectsTheTab) {
     FakeNotificationServer daemon;
     ASSERT_TRUE(daemon.owned());
-    seedBaseUrl(baseVia(server, "/permissions?ask=notify&when=hidden&title=Dictation%20ready"));
-    {
-        Json stored = storedPreferences();
-        stored["zephra.site_permissions"] = Json{{base(), {{"notifications", "allow"}}}};
-        std::ofstream(profile.root() + "/config/zephra-ai/preferences.json") << stored.dump();
-    }
-    startWithStandInDevices();
-    ASSERT_TRUE(awaitResult(server, [](const Json& r) { return r.value("page", "") == "permissions" && r.value("ask", "") == "loaded"; }));
+    startAllowingNotifications("/permissions?ask=notify&when=hidden&title=Dictation%20ready");
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return pagesLoaded() >= 1; }));
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
     window.pressKeys({XK_Control_L}, XK_t);  // tab-0 goes to the background and shows its notification
@@ -186,6 +196,52 @@ TEST_F(SitePermissionsTest, PageNotificationReachesTheDesktopAndItsClickSelectsT
     EXPECT_TRUE(awaitResult(server, [](const Json& r) { return r.value("ask", "") == "notify" && r.value("outcome", "") == "clicked"; }))
         << "the page's onclick did not run";
     EXPECT_TRUE(awaitResult(server, [](const Json& r) { return r.value("ask", "") == "shown"; })) << "the sending tab was not selected";
+}
+
+// A notification the page closes itself leaves the desktop.
+TEST_F(SitePermissionsTest, ANotificationThePageClosesLeavesTheDesktop) {
+    FakeNotificationServer daemon;
+    ASSERT_TRUE(daemon.owned());
+    startAllowingNotifications("/permissions?ask=notify&when=hidden&close=shown");
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return pagesLoaded() >= 1; }));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({XK_Control_L}, XK_t);  // tab-0 goes to the background and shows its notification
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return daemon.notifications().size() == 1 && pagesLoaded() >= 2; }));
+    EXPECT_TRUE(daemon.closeCalls().empty());
+
+    window.pressKeys({XK_Control_L}, XK_w);  // tab-0 is in front again and closes it
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return !daemon.closeCalls().empty(); })) << client->stderrText();
+    EXPECT_EQ(daemon.closeCalls(), std::vector<std::uint32_t>{daemon.notifications().front().id});
+}
+
+// Closing a tab takes its notifications off the desktop; another tab's stay.
+TEST_F(SitePermissionsTest, ClosingATabTakesItsNotificationsOffTheDesktop) {
+    FakeNotificationServer daemon;
+    ASSERT_TRUE(daemon.owned());
+    startAllowingNotifications("/permissions?ask=notify&when=hidden");
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return pagesLoaded() >= 1; }));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    // Each new tab sends the one before it to the background, where it shows one.
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return daemon.notifications().size() == 1 && pagesLoaded() >= 2; }));
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return daemon.notifications().size() == 2 && pagesLoaded() >= 3; }));
+    ASSERT_TRUE(logHas("[permissions] tab-1 shows a notification"));
+    const std::uint32_t ofTab1 = daemon.notifications().back().id;
+    EXPECT_TRUE(daemon.closeCalls().empty());
+
+    window.pressKeys({XK_Control_L}, XK_w);  // tab-2, which showed none: tab-1 is in front
+    ASSERT_TRUE(awaitResult(server, [](const Json& r) { return r.value("ask", "") == "shown"; }));
+    // The key can arrive while the page coming to the front still takes the focus: asked
+    // again until the tab goes (the last tab is never closed).
+    for (int attempt = 0; attempt < 3 && !logHas("[wv] tab-1 closed"); ++attempt) {
+        window.pressKeys({XK_Control_L}, XK_w);
+        ChildProcess::pumpUntil([&] { return logHas("[wv] tab-1 closed"); }, std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return !daemon.closeCalls().empty(); })) << client->stderrText();
+    EXPECT_EQ(daemon.closeCalls(), std::vector<std::uint32_t>{ofTab1});
 }
 
 }  // namespace

@@ -180,5 +180,38 @@ TEST_F(TrayTest, UnreadTotalShowsAsTheIconsOverlay) {
     EXPECT_TRUE(ChildProcess::pumpUntil([&] { return tray.pixmapProperty("OverlayIconPixmap").empty(); }));
 }
 
+// While a tab uses the microphone the icon's tooltip says so; closing that tab takes it back.
+TEST_F(TrayTest, TheTooltipSaysSoWhileATabUsesTheMicrophone) {
+    ASSERT_TRUE(watcher.start());
+    seedPreferences({{"zephra.server_base_url", baseVia(server, "/playground?open=" + uriEscape("/permissions?ask=microphone"))},
+                     {"zephra.site_permissions", {{base(), {{"microphone", "allow"}}}}}});
+    auto env = clientEnvironment();
+    env["ZEPHRA_MOCK_CAPTURE_DEVICES"] = "1";  // the engine's stand-in microphone
+    client = std::make_unique<ChildProcess>(std::vector<std::string>{ZEPHRA_BINARY}, env);
+    ASSERT_TRUE(watcher.waitForItems(1));
+    FakeTrayHost tray(watcher.items().front());
+    ASSERT_TRUE(tray.connected());
+    // The text under the program's name.
+    const auto toolTip = [&tray]() -> std::string {
+        auto value = tray.itemProperty("ToolTip");
+        if (!value || !g_variant_is_of_type(value.get(), G_VARIANT_TYPE("(sa(iiay)ss)"))) return "(none)";
+        const gchar* text = nullptr;
+        g_variant_get_child(value.get(), 3, "&s", &text);
+        return text;
+    };
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/playground?open="));
+    EXPECT_EQ(toolTip(), "");
+
+    // The playground opens the asking page in a new tab on a click.
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.click(12, window.size().height / 2);  // the page margin, away from its buttons
+    ASSERT_TRUE(awaitLog("[permissions] tab-1 captures: microphone"));
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return toolTip() == "Using your microphone"; })) << toolTip();
+
+    window.pressKeys({XK_Control_L}, XK_w);
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return toolTip().empty(); })) << toolTip();
+}
+
 }  // namespace
 }  // namespace zephra::testing

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* portalXml = R"(<node>
   <interface name="org.freedesktop.portal.FileChooser">
     <method name="OpenFile"><arg type="s" name="parent_window" direction="in"/><arg type="s" name="title" direction="in"/><arg type="a{sv}" name="options" direction="in"/><arg type="o" name="handle" direction="out"/></method>
+    <method name="SaveFile"><arg type="s" name="parent_window" direction="in"/><arg type="s" name="title" direction="in"/><arg type="a{sv}" name="options" direction="in"/><arg type="o" name="handle" direction="out"/></method>
   </interface>
 </node>)";
 
@@ -86,7 +87,7 @@ void FakeFileChooserPortal::onMethodCall(GDBusConnection*, const gchar* sender, 
                                          const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                                          gpointer data) {
     auto* self = static_cast<FakeFileChooserPortal*>(data);
-    if (std::strcmp(method, "OpenFile") != 0) {
+    if (std::strcmp(method, "OpenFile") != 0 && std::strcmp(method, "SaveFile") != 0) {
         g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
         return;
     }
@@ -94,12 +95,20 @@ void FakeFileChooserPortal::onMethodCall(GDBusConnection*, const gchar* sender, 
     GVariant* options = nullptr;
     g_variant_get(parameters, "(&s&s@a{sv})", &parent, &title, &options);
     Call call;
+    call.method = method;
     call.parentWindow = parent;
     call.title = title;
     const gchar* handleToken = nullptr;
     gboolean multiple = FALSE;
     g_variant_lookup(options, "multiple", "b", &multiple);
     call.multiple = multiple;
+    const gchar* currentName = nullptr;
+    if (g_variant_lookup(options, "current_name", "&s", &currentName)) call.currentName = currentName;
+    // A byte string with its closing NUL.
+    if (GVariant* folder = g_variant_lookup_value(options, "current_folder", G_VARIANT_TYPE_BYTESTRING)) {
+        call.currentFolder = g_variant_get_bytestring(folder);
+        g_variant_unref(folder);
+    }
     const std::string token = g_variant_lookup(options, "handle_token", "&s", &handleToken) ? handleToken : "t";
     g_variant_unref(options);
     std::string path = requestPathFor(sender, token);

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's file chooser portal on the private test bus: OpenFile answers with its
-// request object at once, then that object's Response signal carries the file the test
-// chose, as a user picking it in the desktop's chooser would.
+// The desktop's file chooser portal on the private test bus: OpenFile and SaveFile answer
+// with their request object at once, then that object's Response signal carries the file
+// the test chose, as a user picking it in the desktop's chooser would.
 #include <gio/gio.h>
 
 #include <string>
@@ -21,14 +21,16 @@ public:
         ownRequestPath,
     };
 
-    // `chosenPath` is answered to every OpenFile; empty answers "cancelled".
+    // `chosenPath` is answered to every OpenFile and SaveFile; empty answers "cancelled".
     explicit FakeFileChooserPortal(std::string chosenPath, Quirk quirk = Quirk::none);
     ~FakeFileChooserPortal();
     bool owned() const { return owned_; }
 
     struct Call {
+        std::string method;  // "OpenFile" or "SaveFile"
         std::string parentWindow, title;
         bool multiple = false;
+        std::string currentName, currentFolder;  // SaveFile's suggestion
         std::string requestPath;
     };
     const std::vector<Call>& calls() const { return calls_; }

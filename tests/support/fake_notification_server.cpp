@@ -93,6 +93,7 @@ void FakeNotificationServer::onMethodCall(GDBusConnection*, const gchar*, const 
     } else if (std::strcmp(method, "CloseNotification") == 0) {
         guint32 id = 0;
         g_variant_get(parameters, "(u)", &id);
+        self->closeCalls_.push_back(id);
         g_dbus_method_invocation_return_value(invocation, nullptr);
         self->close(id, 3);  // closed by a call to CloseNotification
     } else {

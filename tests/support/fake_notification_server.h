@@ -1,8 +1,9 @@
 #pragma once
 // The desktop's notification daemon on the private test bus: owns
 // org.freedesktop.Notifications, answers GetServerInformation, GetCapabilities, Notify
-// (ids count up from 1) and CloseNotification, keeps what each Notify carried, and emits
-// ActionInvoked and NotificationClosed when the test clicks or closes a notification.
+// (ids count up from 1) and CloseNotification, keeps what each Notify carried and the ids
+// CloseNotification named, and emits ActionInvoked and NotificationClosed when the test
+// clicks or closes a notification.
 #include <gio/gio.h>
 
 #include <cstdint>
@@ -35,6 +36,8 @@ public:
     bool owned() const { return owned_; }
     const std::vector<Notification>& notifications() const { return notifications_; }
     int serverInformationCalls() const { return serverInformationCalls_; }
+    // The ids CloseNotification was called with, in order.
+    const std::vector<std::uint32_t>& closeCalls() const { return closeCalls_; }
 
     // What the daemon sends when the user clicks a notification or its action button.
     void invokeAction(std::uint32_t id, const std::string& actionKey);
@@ -53,6 +56,7 @@ private:
     int serverInformationCalls_ = 0;
     std::vector<std::string> capabilities_;
     std::vector<Notification> notifications_;
+    std::vector<std::uint32_t> closeCalls_;
 };
 
 }  // namespace zephra::testing

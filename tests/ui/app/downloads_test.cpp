@@ -1,6 +1,7 @@
 // Downloads over real WebKit views: attachments and types the engine cannot show are saved,
 // never shown; the page stays; the files land under safe names, a cancelled one leaves
-// nothing, a complete one is never lost; frames and pages cannot save files on their own.
+// nothing, a complete one is never lost; frames and pages cannot save files on their own;
+// asked where to save, the engine waits for the user's answer.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
@@ -57,6 +58,8 @@ struct DownloadsTest : ::testing::Test {
     TabViewEvents events;
     TabViewEvents::Subscription subscription;
     DownloadsBar* bar = nullptr;
+    // Stands in for the desktop's chooser when set.
+    decltype(plugins::web_view::DownloadRequest::askWhereToSave) chooser;
 
     static void SetUpTestSuite() {
         profile = new TempDir;
@@ -68,6 +71,7 @@ struct DownloadsTest : ::testing::Test {
         facility = plugins::web_view::createWebKitWebViewFacility();
         TabViewListener listener;
         listener.download = [this](plugins::web_view::DownloadRequest& request) {
+            if (chooser) request.askWhereToSave = chooser;
             downloads.take(request);
             return true;
         };
@@ -358,6 +362,65 @@ TEST_F(DownloadsTest, APageLoadSavesOnlyAFewFilesWithoutAUserGesture) {
         EXPECT_EQ(completed.size(), 3u * load);
         EXPECT_EQ(linesWith(log, "the page started more than 3 downloads without a user gesture"), 2 * load);
     }
+}
+
+// The engine waits while the user chooses: the file goes where they put it (under the next
+// free name where a file of that name is there), and a cancelled chooser saves nothing.
+TEST_F(DownloadsTest, AskedWhereToSaveTheEngineWaitsForTheAnswer) {
+    server.page("/page", "<title>page</title>");
+    server.route("/report", TestHttpServer::Response{200, "the report", {{"Content-Disposition", "attachment; filename=report.pdf"}},
+                                                    "application/pdf"});
+    open("/page");
+    downloads.setAskWhereToSave([] { return true; });
+    struct Question {
+        std::string folder, name;
+        std::function<void(std::optional<std::string>)> answer;
+    };
+    std::vector<Question> asked;
+    chooser = [&asked](const std::string& folder, const std::string& name, std::function<void(std::optional<std::string>)> chosen) {
+        asked.push_back({folder, name, std::move(chosen)});
+    };
+    const std::string elsewhere = folder.path() + "/elsewhere";
+    fs::create_directories(elsewhere);
+    writeFile(elsewhere + "/mine.pdf", "the user's own");
+
+    struct Case {
+        std::optional<std::string> answer;  // none: cancelled
+        std::optional<std::string> savedAs;
+    } cases[] = {
+        {elsewhere + "/chosen.pdf", elsewhere + "/chosen.pdf"},
+        {elsewhere + "/mine.pdf", elsewhere + "/mine (2).pdf"},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.value_or("cancelled"));
+        CapturedLog log;
+        const std::size_t before = completed.size();
+        host->activeController()->loadUrl(server.url("/report"));
+        ASSERT_TRUE(pumpUntil([&] { return asked.size() == 1; }));
+        EXPECT_EQ(asked[0].folder, downloadsFolder());
+        EXPECT_EQ(asked[0].name, "report.pdf");
+        settle();  // the user takes a while
+        EXPECT_EQ(filesIn(downloadsFolder()), std::vector<std::string>{});
+        // Answered once, then let go, as the chooser does.
+        auto answer = std::move(asked[0].answer);
+        asked.clear();
+        answer(c.answer);
+        answer = nullptr;
+        if (c.savedAs) {
+            ASSERT_TRUE(pumpUntil([&] { return completed.size() > before; }));
+            EXPECT_EQ(completed.back(), *c.savedAs);
+            EXPECT_EQ(contentOf(*c.savedAs), "the report");
+        } else {
+            EXPECT_EQ(linesWith(log, "[download] not saving " + server.url("/report") + ": no place was chosen"), 1);
+            settle();
+            EXPECT_EQ(completed.size(), before);
+            EXPECT_TRUE(downloads.running().empty());
+        }
+    }
+    EXPECT_EQ(filesIn(elsewhere), (std::vector<std::string>{"chosen.pdf", "mine (2).pdf", "mine.pdf"}));
+    EXPECT_EQ(contentOf(elsewhere + "/mine.pdf"), "the user's own");
+    EXPECT_EQ(filesIn(downloadsFolder()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/permissions/site_permissions_window.h"
 #include "app/preferences/autostart_entry.h"
 #include "plugins/preferences/preference_store.h"
 #include "app/preferences/preferences_style.h"
@@ -77,6 +78,8 @@ struct PreferencesWindowTest : ::testing::Test {
     std::unique_ptr<plugins::web_view::WebViewFacility> facility;
     std::unique_ptr<plugins::PreferenceStore> store;
     std::unique_ptr<UserPreferences> preferences;
+    std::unique_ptr<PermissionStore> permissions;
+    std::unique_ptr<SitePermissionsWindow> sites;  // the application menu's window
     std::unique_ptr<PreferencesWindow> window;
     bool trayShown = true;
 
@@ -89,13 +92,18 @@ struct PreferencesWindowTest : ::testing::Test {
         facility = plugins::web_view::createWebKitWebViewFacility();
         store = std::make_unique<plugins::PreferenceStore>(plugins::PreferenceStore::open(storePath));
         preferences = std::make_unique<UserPreferences>(store.get());
-        window = std::make_unique<PreferencesWindow>(PreferencesContext{
-            *preferences, facility->engineSettings(), [this] { return trayShown; }, entryPath, program,
-            [] { return std::string("/home/someone/Downloads"); }, [] { return std::int64_t{1700000000}; }});
+        permissions = std::make_unique<PermissionStore>(store.get());
+        PreferencesContext context{*preferences, facility->engineSettings(), [this] { return trayShown; }, entryPath, program,
+                                   [] { return std::string("/home/someone/Downloads"); }, [] { return std::int64_t{1700000000}; }};
+        context.showSitePermissions = [this](Gtk::Widget& near) { showSitePermissionsWindow(sites, near, *permissions); };
+        window = std::make_unique<PreferencesWindow>(std::move(context));
         window->open(nullptr);
         ASSERT_TRUE(pumpUntil([&] { return window->get_mapped(); }));
     }
-    void TearDown() override { window->destroy(); }
+    void TearDown() override {
+        if (sites) sites->destroy();
+        window->destroy();
+    }
 
     Json stored() { return Json::parse(readFile(storePath)); }
 };
@@ -136,6 +144,7 @@ TEST_F(PreferencesWindowTest, StartingInTheTrayIsOfferedOnlyWhileATrayShowsTheIc
 TEST_F(PreferencesWindowTest, RowsStoreTheirChoiceAndRefuseWhatCannotBe) {
     control<Gtk::Switch>(*window, "Keep running in the tray when the window is closed")->set_active(false);
     control<Gtk::Switch>(*window, "Reopen the tabs from last time")->set_active(false);
+    control<Gtk::Switch>(*window, "Ask where to save each file")->set_active(true);
     control<Gtk::Switch>(*window, "Show notifications")->set_active(false);
     control<Gtk::DropDown>(*window, "Do not disturb")->set_selected(1);
     control<Gtk::DropDown>(*window, "Proxy")->set_selected(2);
@@ -155,6 +164,7 @@ TEST_F(PreferencesWindowTest, RowsStoreTheirChoiceAndRefuseWhatCannotBe) {
     const auto file = stored();
     EXPECT_EQ(file["zephra.window.keep_running_in_tray"], false);
     EXPECT_EQ(file["zephra.tabs.reopen"], false);
+    EXPECT_EQ(file["zephra.downloads.ask_where_to_save"], true);
     EXPECT_EQ(file["zephra.notifications.show"], false);
     EXPECT_EQ(file["zephra.notifications.do_not_disturb_until"], 1700000000 + 3600);
     EXPECT_EQ(file["zephra.proxy.mode"], "manual");
@@ -166,6 +176,7 @@ TEST_F(PreferencesWindowTest, RowsStoreTheirChoiceAndRefuseWhatCannotBe) {
     window->close();
     window->open(nullptr);
     EXPECT_FALSE(control<Gtk::Switch>(*window, "Keep running in the tray when the window is closed")->get_active());
+    EXPECT_TRUE(control<Gtk::Switch>(*window, "Ask where to save each file")->get_active());
     EXPECT_EQ(control<Gtk::DropDown>(*window, "Do not disturb")->get_selected(), 1u);
     EXPECT_EQ(control<Gtk::Entry>(*window, "HTTP proxy")->get_text(), "proxy.example:3128");
     EXPECT_EQ(control<Gtk::DropDown>(*window, "Hardware acceleration")->get_selected(), 2u);
@@ -241,6 +252,28 @@ TEST_F(PreferencesWindowTest, ClearingSiteDataAfterTheConfirmationRemovesTheCook
     ASSERT_TRUE(pumpUntil([&] { return loads == 3; }));
     EXPECT_EQ(server.requests().back().headers.count("cookie"), 0u) << "the cookie was still sent";
     page.destroy();
+}
+
+// Privacy's "Site Permissions…" opens the application menu's one window over this one, with
+// the remembered decisions; again, it brings the same window back.
+TEST_F(PreferencesWindowTest, SitePermissionsOpensTheOneWindowOfTheApplicationMenu) {
+    permissions->remember("https://example.com", PermissionKind::camera, Decision::allow);
+    ASSERT_TRUE(window->showSection("Privacy"));
+    auto* open = testing::findButton(*window, "Site Permissions\u2026");
+    ASSERT_TRUE(open);
+    g_signal_emit_by_name(open->gobj(), "clicked");
+    ASSERT_TRUE(sites);
+    ASSERT_TRUE(pumpUntil([&] { return sites->get_mapped(); }));
+    EXPECT_EQ(sites->get_transient_for(), window.get());
+    EXPECT_TRUE(findLabel(*sites, "example.com"));
+    EXPECT_TRUE(testing::findButton(*sites, resetLabel));
+
+    SitePermissionsWindow* first = sites.get();
+    sites->close();
+    ASSERT_TRUE(pumpUntil([&] { return !sites->get_visible(); }));
+    g_signal_emit_by_name(open->gobj(), "clicked");
+    EXPECT_EQ(sites.get(), first);
+    EXPECT_TRUE(pumpUntil([&] { return sites->get_mapped(); }));
 }
 
 // Each section in both themes, for looking at, not for asserting. Run on demand with

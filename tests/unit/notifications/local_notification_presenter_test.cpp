@@ -94,5 +94,37 @@ TEST(LocalNotificationPresenter, BodyTextReachesMarkupServersEscaped) {
     }
 }
 
+// Withdrawing closes only what is still ours on the desktop: one the user closed already has
+// an id the server may give to another sender's notification.
+TEST(LocalNotificationPresenter, WithdrawingClosesOnlyWhatIsStillOnTheDesktop) {
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.owned());
+    auto notifications = connection();
+    LocalNotificationPresenter presenter(&notifications, [](const std::string&) {});
+    std::vector<Task<std::uint32_t>> shown;
+    for (const char* title : {"one", "two"}) shown.push_back(presenter.presentWithActions(title, "", {}, nullptr));
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return shown[0].done() && shown[1].done(); }));
+    const std::uint32_t first = shown[0].result(), second = shown[1].result();
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+
+    server.close(first);  // the user closed it
+    // The bus delivers in order: once a later notification is answered, the close has arrived.
+    auto later = presenter.presentWithActions("three", "", {}, nullptr);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return later.done(); }));
+    presenter.withdraw(first);
+    presenter.withdraw(second);
+    presenter.withdraw(second);
+    presenter.withdraw(0);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return !server.closeCalls().empty(); }));
+    EXPECT_EQ(server.closeCalls(), std::vector<std::uint32_t>{second});
+
+    // Silenced, nothing is shown and there is nothing to withdraw.
+    presenter.setSilenced([] { return true; });
+    auto silenced = presenter.presentWithActions("four", "", {}, nullptr);
+    ASSERT_TRUE(silenced.done());
+    EXPECT_EQ(silenced.result(), 0u);
+}
+
 }  // namespace
 }  // namespace zephra::app
