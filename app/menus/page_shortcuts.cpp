@@ -26,14 +26,20 @@ void moveActive(TabsController& tabs, int by) {
 void installPageShortcuts(Gtk::Widget& page, TabsController& tabs, const ModalHost& dialogs, PageShortcutActions actions) {
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
-    auto add = [&](ShortcutId id, std::function<void()> run, bool evenInDialogs = false) {
+    // GtkWindow binds Ctrl+Tab to moving the focus, and a focused web view takes every key
+    // first: the tab keys are caught on their way down, before either sees them.
+    auto firstOnTheWay = Gtk::ShortcutController::create();
+    firstOnTheWay->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    auto add = [&](ShortcutId id, std::function<void()> run, bool evenInDialogs = false, bool beforeThePage = false) {
         if (!run) return;
         auto action = Gtk::CallbackAction::create([&dialogs, run, evenInDialogs](Gtk::Widget&, const Glib::VariantBase&) {
             if (dialogs.modalOpen() && !evenInDialogs) return false;
             run();
             return true;
         });
-        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(shortcutInfo(id).trigger), action));
+        const auto trigger = shortcutInfo(id).trigger;
+        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(trigger), action));
+        if (beforeThePage) firstOnTheWay->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(trigger), action));
     };
     add(ShortcutId::serverBaseUrl, actions.openSettings);
     add(ShortcutId::menu, actions.popupMenu);
@@ -41,8 +47,8 @@ void installPageShortcuts(Gtk::Widget& page, TabsController& tabs, const ModalHo
     add(ShortcutId::closeTab, [&tabs] {
         if (auto tab = tabs.activeTab()) tabs.closeTab(tab->id);
     });
-    add(ShortcutId::nextTab, [&tabs] { step(tabs, 1); });
-    add(ShortcutId::previousTab, [&tabs] { step(tabs, -1); });
+    add(ShortcutId::nextTab, [&tabs] { step(tabs, 1); }, false, true);
+    add(ShortcutId::previousTab, [&tabs] { step(tabs, -1); }, false, true);
     add(ShortcutId::moveTabLeft, [&tabs] { moveActive(tabs, -1); });
     add(ShortcutId::moveTabRight, [&tabs] { moveActive(tabs, 1); });
     add(ShortcutId::back, actions.goBack);
@@ -59,6 +65,7 @@ void installPageShortcuts(Gtk::Widget& page, TabsController& tabs, const ModalHo
     add(ShortcutId::shortcuts, actions.showShortcuts);
     add(ShortcutId::quit, actions.quit, true);
     page.add_controller(shortcuts);
+    page.add_controller(firstOnTheWay);
 }
 
 }  // namespace zephra::app

@@ -110,5 +110,32 @@ TEST_F(PageToolsTest, CtrlShiftPageUpMovesTheActiveTabLeft) {
         << "the active chip did not move to the first place";
 }
 
+// GtkWindow binds Ctrl+Tab to moving the focus, and the page would take the keys too: the
+// tab keys must reach the tab strip first.
+TEST_F(PageToolsTest, CtrlTabAndCtrlShiftTabSwitchTabsWhileThePageHasTheFocus) {
+    seedBaseUrl(base());
+    startClient();
+    ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    constexpr int firstChipX = 62, secondChipX = 188, chipTop = 29;
+    const auto chipColours = [&] { return std::pair{window.pixelAt(firstChipX, chipTop), window.pixelAt(secondChipX, chipTop)}; };
+    window.pressKeys({XK_Control_L}, XK_t);
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), "[wv] loadStop: " + base() + "/specs\n") >= 2; }));
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
+        const auto [first, second] = chipColours();
+        return first && second && *first != *second;
+    })) << "no second chip";
+    const auto [firstWhileSecondShown, secondWhileShown] = chipColours();
+    window.click(window.size().width / 2, window.size().height / 2);  // the page has the focus
+
+    window.pressKeys({XK_Control_L}, XK_Tab);
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return chipColours() == std::pair{secondWhileShown, firstWhileSecondShown}; }))
+        << "Ctrl+Tab did not show the first tab";
+    window.pressKeys({XK_Control_L, XK_Shift_L}, XK_Tab);
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return chipColours() == std::pair{firstWhileSecondShown, secondWhileShown}; }))
+        << "Ctrl+Shift+Tab did not go back to the second tab";
+}
+
 }  // namespace
 }  // namespace zephra::testing
