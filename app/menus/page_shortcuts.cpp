@@ -27,7 +27,8 @@ void installPageShortcuts(Gtk::Widget& page, TabsController& tabs, const ModalHo
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
     // GtkWindow binds Ctrl+Tab to moving the focus, and a focused web view takes every key
-    // first: the tab keys are caught on their way down, before either sees them.
+    // first: the tab keys are caught on their way down, before either sees them, so a new
+    // tab does not wait for the shown page's process to pass the key on.
     auto firstOnTheWay = Gtk::ShortcutController::create();
     firstOnTheWay->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     auto add = [&](ShortcutId id, std::function<void()> run, bool evenInDialogs = false, bool beforeThePage = false) {
@@ -43,10 +44,10 @@ void installPageShortcuts(Gtk::Widget& page, TabsController& tabs, const ModalHo
     };
     add(ShortcutId::serverBaseUrl, actions.openSettings);
     add(ShortcutId::menu, actions.popupMenu);
-    add(ShortcutId::newTab, [&tabs] { tabs.addTab(); });
+    add(ShortcutId::newTab, [&tabs] { tabs.addTab(); }, false, true);
     add(ShortcutId::closeTab, [&tabs] {
         if (auto tab = tabs.activeTab()) tabs.closeTab(tab->id);
-    });
+    }, false, true);
     add(ShortcutId::nextTab, [&tabs] { step(tabs, 1); }, false, true);
     add(ShortcutId::previousTab, [&tabs] { step(tabs, -1); }, false, true);
     add(ShortcutId::moveTabLeft, [&tabs] { moveActive(tabs, -1); });
