@@ -18,7 +18,7 @@ constexpr const char* entryFileName = "ai.zephra.ZephraAI.desktop";
 constexpr const char* startInTrayAssignment = "ZEPHRA_START_IN_TRAY=1";
 
 // One argument of an Exec line: quoted when it holds anything beyond plain path
-// characters, with the characters the specification reserves inside quotes escaped; the
+// characters, with the characters the Desktop Entry format reserves inside quotes escaped; the
 // backslashes of that are escaped once more, since the key's value is a string.
 std::string execArgument(const std::string& argument) {
     const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {

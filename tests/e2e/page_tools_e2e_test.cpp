@@ -22,6 +22,16 @@ struct PageToolsTest : ProgramTest {
         std::ifstream stored(profile.root() + "/config/zephra-ai/preferences.json");
         return Json::parse(stored, nullptr, false);
     }
+    // The colours inside the first and second chip, left of their titles (the chips start
+    // after Back): the active one differs.
+    static std::pair<std::optional<std::uint32_t>, std::optional<std::uint32_t>> chipColours(ProgramWindow& window) {
+        constexpr int firstChipX = 62, secondChipX = 188, chipTop = 29;
+        return {window.pixelAt(firstChipX, chipTop), window.pixelAt(secondChipX, chipTop)};
+    }
+    static bool twoChipsShown(ProgramWindow& window) {
+        const auto [first, second] = chipColours(window);
+        return first && second && *first != *second;
+    }
 };
 
 // F5 and Ctrl+Shift+R both fetch the page from the server again.
@@ -95,18 +105,13 @@ TEST_F(PageToolsTest, CtrlShiftPageUpMovesTheActiveTabLeft) {
     ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
-    // Inside the first and second chip, left of their titles (the chips start after Back).
-    constexpr int firstChipX = 62, secondChipX = 188, chipTop = 29;
-    const auto chipColours = [&] { return std::pair{window.pixelAt(firstChipX, chipTop), window.pixelAt(secondChipX, chipTop)}; };
+    const auto chips = [&] { return chipColours(window); };
     window.pressKeys({XK_Control_L}, XK_t);
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
-        const auto [first, second] = chipColours();
-        return first && second && *first != *second;
-    })) << "no second chip";
-    const auto [firstBefore, secondBefore] = chipColours();
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return twoChipsShown(window); })) << "no second chip";
+    const auto [firstBefore, secondBefore] = chips();
 
     window.pressKeys({XK_Control_L, XK_Shift_L}, XK_Page_Up);
-    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return chipColours() == std::pair{secondBefore, firstBefore}; }))
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return chips() == std::pair{secondBefore, firstBefore}; }))
         << "the active chip did not move to the first place";
 }
 
@@ -118,22 +123,18 @@ TEST_F(PageToolsTest, CtrlTabAndCtrlShiftTabSwitchTabsWhileThePageHasTheFocus) {
     ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
-    constexpr int firstChipX = 62, secondChipX = 188, chipTop = 29;
-    const auto chipColours = [&] { return std::pair{window.pixelAt(firstChipX, chipTop), window.pixelAt(secondChipX, chipTop)}; };
+    const auto chips = [&] { return chipColours(window); };
     window.pressKeys({XK_Control_L}, XK_t);
     ASSERT_TRUE(ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), "[wv] loadStop: " + base() + "/specs\n") >= 2; }));
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] {
-        const auto [first, second] = chipColours();
-        return first && second && *first != *second;
-    })) << "no second chip";
-    const auto [firstWhileSecondShown, secondWhileShown] = chipColours();
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return twoChipsShown(window); })) << "no second chip";
+    const auto [firstWhileSecondShown, secondWhileShown] = chips();
     window.click(window.size().width / 2, window.size().height / 2);  // the page has the focus
 
     window.pressKeys({XK_Control_L}, XK_Tab);
-    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return chipColours() == std::pair{secondWhileShown, firstWhileSecondShown}; }))
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return chips() == std::pair{secondWhileShown, firstWhileSecondShown}; }))
         << "Ctrl+Tab did not show the first tab";
     window.pressKeys({XK_Control_L, XK_Shift_L}, XK_Tab);
-    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return chipColours() == std::pair{firstWhileSecondShown, secondWhileShown}; }))
+    EXPECT_TRUE(ChildProcess::pumpUntil([&] { return chips() == std::pair{firstWhileSecondShown, secondWhileShown}; }))
         << "Ctrl+Shift+Tab did not go back to the second tab";
 }
 

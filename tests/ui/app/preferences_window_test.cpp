@@ -117,7 +117,7 @@ TEST_F(PreferencesWindowTest, TheLoginSwitchWritesAValidEntryThatStartsThisProgr
     atLogin->set_active(true);
     ASSERT_TRUE(std::filesystem::exists(entryPath));
     EXPECT_EQ(desktopFileValidate(entryPath), 0) << readFile(entryPath);
-    // The path has a space: quoted as the specification wants, so it stays one argument.
+    // The path has a space: quoted as desktop entries quote, so it stays one argument.
     EXPECT_EQ(entryExec(entryPath), "\"/opt/Zephra AI/zephra-ai\"");
 
     // Starting in the tray goes into the entry's environment, never its arguments.
