@@ -54,6 +54,12 @@ TEST_F(SoakTest, TabsOpenedAndClosedGiveBackTheirProcessesAndMemory) {
     std::size_t processes = 0;
     EXPECT_TRUE(ChildProcess::pumpUntil([&] { return (processes = webProcessesUnder(program).size()) <= mostProcesses; }))
         << processes << " web processes, " << startProcesses << " at start";
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory back (up to 256 MiB) before reusing it, so memory
+    // only grows here; LeakSanitizer reports what leaks when the program ends instead.
+    (void)treeAfterFirst, (void)uiAtHalf;
+    GTEST_SKIP() << "memory bounds are not measured under AddressSanitizer";
+#endif
     std::uint64_t tree = 0, ui = 0;
     EXPECT_TRUE(ChildProcess::pumpUntil([&] { return (tree = treePssKiB(program)) <= treeAfterFirst * treeGrowthLimit; }))
         << tree << " KiB after " << cycles << " cycles, " << treeAfterFirst << " KiB after the first";
