@@ -7,6 +7,7 @@
 
 #include "tests/e2e/program_fixture.h"
 #include "tests/support/fake_notification_server.h"
+#include "tests/support/fake_screen_cast_portal.h"
 #include "tests/support/program_window.h"
 
 namespace zephra::testing {
@@ -96,6 +97,37 @@ TEST_F(SitePermissionsTest, AllowedMicrophoneIsLiveAndRememberedAcrossARestart) 
     EXPECT_EQ(state->value("state", ""), "granted") << state->dump();
 }
 
+// "Stop" on the tab's capture indicator ends the page's track, and the tab no longer says it
+// captures anything.
+TEST_F(SitePermissionsTest, StopOnTheTabsIndicatorEndsThePagesTrack) {
+    seedBaseUrl(baseVia(server, "/permissions?ask=microphone"));
+    startWithStandInDevices();
+    ASSERT_TRUE(awaitLog(askingLine("microphone")));
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
+    window.pressKeys({}, XK_Return);  // "Allow"
+    const auto granted = awaitResult(server, answer("microphone"));
+    ASSERT_TRUE(granted);
+    ASSERT_EQ(granted->value("outcome", ""), "granted") << granted->dump();
+    ASSERT_TRUE(awaitLog("[permissions] tab-0 captures: microphone"));
+    server.results().clear();
+
+    // The indicator ends the first chip, after the page's title "Permissions"; its menu
+    // opens with the focus on "Stop".
+    constexpr int indicatorX = 191, indicatorY = 28;
+    // The indicator shows a frame after the tab reports the capture, and its menu maps a
+    // moment after the click: both are tried again until the page hears of the end.
+    std::optional<Json> ended;
+    for (int attempt = 0; attempt < 4 && !ended; ++attempt) {
+        window.click(indicatorX, indicatorY);
+        window.pressKeys({}, XK_Return);
+        ended = server.results().waitFor([](const Json& r) { return r.value("outcome", "") == "ended"; }, std::chrono::seconds(3));
+    }
+    ASSERT_TRUE(ended) << "the track did not end";
+    EXPECT_EQ(ended->value("kind", ""), "audio") << ended->dump();
+    EXPECT_TRUE(awaitLog("[permissions] tab-0 captures: nothing"));
+}
+
 // "Don't allow" rejects with NotAllowedError, is remembered (the next request is refused
 // without a question) and the page's query reads "denied".
 TEST_F(SitePermissionsTest, RefusedMicrophoneIsRememberedAndQueriedAsDenied) {
@@ -133,6 +165,46 @@ TEST_F(SitePermissionsTest, RefusedMicrophoneIsRememberedAndQueriedAsDenied) {
     ASSERT_TRUE(state);
     // The engine turns a refused microphone into "prompt" for the page; never "granted".
     EXPECT_NE(state->value("state", ""), "granted") << state->dump();
+}
+
+// Sharing the screen goes through the desktop's ScreenCast portal, whose picker is where
+// the user chooses: without a portal the page is refused at once; with one, the request
+// reaches the portal's picker for one session, and the user closing the picker refuses the
+// page. No card of ours comes in between.
+TEST_F(SitePermissionsTest, ScreenSharingGoesToTheDesktopsPortalOrIsRefused) {
+    // The page shares the screen only for a user's gesture: Return on its focused button.
+    const auto askFromThePage = [this] {
+        EXPECT_TRUE(awaitResult(server, [](const Json& r) { return r.value("ask", "") == "loaded"; }));
+        ProgramWindow window(windowTitle);
+        EXPECT_TRUE(window.ok());
+        window.pressKeys({}, XK_Return);
+        return window.ok();
+    };
+    seedBaseUrl(baseVia(server, "/permissions?ask=screen"));
+    startClient();
+    ASSERT_TRUE(askFromThePage());
+    const auto refused = awaitResult(server, answer("screen"));
+    ASSERT_TRUE(refused) << "the page got no answer";
+    EXPECT_EQ(refused->value("outcome", ""), "error") << refused->dump();
+    stopClient();
+
+    FakeScreenCastPortal portal;
+    ASSERT_TRUE(portal.owned());
+    server.results().clear();
+    startClient();
+    ASSERT_TRUE(askFromThePage());
+    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return portal.called("Start"); })) << "the request never reached the portal's picker";
+    const auto calls = portal.calls();
+    ASSERT_EQ(calls.front().method, "CreateSession");
+    const auto selected = std::find_if(calls.begin(), calls.end(), [](const auto& call) { return call.method == "SelectSources"; });
+    ASSERT_NE(selected, calls.end());
+    EXPECT_EQ(selected->sessionPath, calls.front().sessionPath) << "the sources were chosen for another session";
+    EXPECT_NE(selected->sourceTypes, 0u);
+
+    const auto cancelled = awaitResult(server, answer("screen"));
+    ASSERT_TRUE(cancelled) << "the page got no answer once the picker was closed";
+    EXPECT_EQ(cancelled->value("outcome", ""), "error") << cancelled->dump();
+    EXPECT_FALSE(logHas("[permissions] asking"));
 }
 
 // A frame of another site gets no device and no question unless the page delegated the
