@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <signal.h>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -69,6 +70,15 @@ std::string lastLines(const std::string& text, std::size_t count) {
     return text.substr(start + 1);
 }
 
+// LeakSanitizer's table of the suppressions that matched (up to its closing rule), or ""
+// when it printed none.
+std::string suppressionsUsed(const std::string& stderrText) {
+    const auto start = stderrText.find("Suppressions used:");
+    if (start == std::string::npos) return {};
+    const auto end = stderrText.find("\n---", start);
+    return stderrText.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
 }  // namespace
 
 std::vector<std::string> faultLines(const std::string& stderrText) {
@@ -96,7 +106,12 @@ std::vector<std::string> faultLines(const std::string& stderrText) {
                                              << lastLines(program.stderrText(), 40);
     }
     const auto faults = faultLines(program.stderrText());
-    if (*exit == expectedExit && faults.empty()) return ::testing::AssertionSuccess();
+    if (*exit == expectedExit && faults.empty()) {
+        // The test's own log carries what was suppressed in the program, where the sanitizer
+        // run gathers it.
+        std::cout << suppressionsUsed(program.stderrText()) << std::flush;
+        return ::testing::AssertionSuccess();
+    }
     auto failure = ::testing::AssertionFailure() << "the program ended with " << *exit << " (expected " << expectedExit << ")";
     for (const auto& line : faults) failure << "\n  " << line;
     // A sanitizer report is a stack trace: show it whole.
