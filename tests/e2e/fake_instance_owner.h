@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/own_bus_connection.h"
+
 namespace zephra::testing {
 
 class FakeInstanceOwner {
@@ -51,14 +53,7 @@ private:
 
     void run(std::promise<bool>& ready) {
         g_main_context_push_thread_default(context_);
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        GDBusConnection* bus = address ? g_dbus_connection_new_for_address_sync(
-                                             address,
-                                             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                             nullptr, nullptr, nullptr)
-                                       : nullptr;
-        g_free(address);
+        GDBusConnection* bus = newSessionBusConnection();
         GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
         guint registration = 0;
         bool owned = false;

@@ -51,6 +51,17 @@ struct SitePermissionsTest : ProgramTest {
         std::ofstream(profile.root() + "/config/zephra-ai/preferences.json") << stored.dump();
         startWithStandInDevices();
     }
+    // The client on the page that asks for the microphone, and "Allow" (which has the focus)
+    // pressed on its question: the page's answer, or nothing.
+    std::optional<Json> allowTheMicrophone() {
+        seedBaseUrl(baseVia(server, "/permissions?ask=microphone"));
+        startWithStandInDevices();
+        if (!awaitLog(askingLine("microphone"))) return std::nullopt;
+        ProgramWindow window(windowTitle);
+        if (!window.ok()) return std::nullopt;
+        window.pressKeys({}, XK_Return);
+        return awaitResult(server, answer("microphone"));
+    }
     int pagesLoaded() {
         const auto& entries = server.results().entries();
         return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const Json& r) {
@@ -63,14 +74,7 @@ struct SitePermissionsTest : ProgramTest {
 // is stored, and after a restart the page gets the track without a question and its query
 // reads "granted".
 TEST_F(SitePermissionsTest, AllowedMicrophoneIsLiveAndRememberedAcrossARestart) {
-    seedBaseUrl(baseVia(server, "/permissions?ask=microphone"));
-    startWithStandInDevices();
-    ASSERT_TRUE(awaitLog(askingLine("microphone")));
-    ProgramWindow window(windowTitle);
-    ASSERT_TRUE(window.ok());
-    window.pressKeys({}, XK_Return);  // "Allow" has the focus
-
-    const auto granted = awaitResult(server, answer("microphone"));
+    const auto granted = allowTheMicrophone();
     ASSERT_TRUE(granted) << "the page got no answer";
     ASSERT_EQ(granted->value("outcome", ""), "granted") << granted->dump();
     ASSERT_EQ((*granted)["tracks"].size(), 1u) << granted->dump();
@@ -100,17 +104,13 @@ TEST_F(SitePermissionsTest, AllowedMicrophoneIsLiveAndRememberedAcrossARestart) 
 // "Stop" on the tab's capture indicator ends the page's track, and the tab no longer says it
 // captures anything.
 TEST_F(SitePermissionsTest, StopOnTheTabsIndicatorEndsThePagesTrack) {
-    seedBaseUrl(baseVia(server, "/permissions?ask=microphone"));
-    startWithStandInDevices();
-    ASSERT_TRUE(awaitLog(askingLine("microphone")));
-    ProgramWindow window(windowTitle);
-    ASSERT_TRUE(window.ok());
-    window.pressKeys({}, XK_Return);  // "Allow"
-    const auto granted = awaitResult(server, answer("microphone"));
+    const auto granted = allowTheMicrophone();
     ASSERT_TRUE(granted);
     ASSERT_EQ(granted->value("outcome", ""), "granted") << granted->dump();
     ASSERT_TRUE(awaitLog("[permissions] tab-0 captures: microphone"));
     server.results().clear();
+    ProgramWindow window(windowTitle);
+    ASSERT_TRUE(window.ok());
 
     // The indicator ends the first chip, after the page's title "Permissions"; its menu
     // opens with the focus on "Stop".

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/support/child_process.h"
+#include "tests/support/own_bus_connection.h"
 
 namespace zephra::testing {
 namespace {
@@ -53,13 +54,7 @@ FakeFileChooserPortal::FakeFileChooserPortal(std::string chosenPath, Quirk quirk
     bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus_) return;
     if (quirk_ == Quirk::impostorAnswersFirst) {
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        impostor_ = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        g_free(address);
+        impostor_ = newSessionBusConnection();
     }
     introspection_ = g_dbus_node_info_new_for_xml(portalXml, nullptr);
     static const GDBusInterfaceVTable vtable = {&FakeFileChooserPortal::onMethodCall, nullptr, nullptr, {}};

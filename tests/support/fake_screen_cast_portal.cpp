@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tests/support/child_process.h"
+#include "tests/support/own_bus_connection.h"
 
 namespace zephra::testing {
 namespace {
@@ -89,14 +90,7 @@ FakeScreenCastPortal::~FakeScreenCastPortal() {
 
 void FakeScreenCastPortal::serve() {
     g_main_context_push_thread_default(context_);
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    bus_ = address ? g_dbus_connection_new_for_address_sync(
-                         address,
-                         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                         nullptr, nullptr, nullptr)
-                   : nullptr;
-    g_free(address);
+    bus_ = newSessionBusConnection();
     GDBusNodeInfo* introspection = g_dbus_node_info_new_for_xml(portalXml, nullptr);
     guint registration = 0, ownership = 0;
     if (bus_) {
