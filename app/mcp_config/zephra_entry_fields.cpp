@@ -1,6 +1,7 @@
 #include "app/mcp_config/zephra_entry_fields.h"
 
 #include "app/support/text.h"
+#include "common/web_address.h"
 
 namespace zephra::app::mcp {
 namespace {
@@ -27,9 +28,10 @@ std::optional<std::string> entryUrl(const JsonTape& tape, JsonTape::Index entry)
     if (const auto url = tape.findString(entry, "url"); url && !url->empty()) return std::string(*url);
     if (const auto args = findList(tape, entry, "args")) {
         for (auto element = *args + 1; element < tape.next(*args); element = tape.next(element)) {
-            if (tape.kind(element) == Kind::string && tape.text(element).starts_with("http")) {
-                return std::string(tape.text(element));
-            }
+            if (tape.kind(element) != Kind::string) continue;
+            // The first http(s) address, its scheme in lower case: a package named "http…" is none.
+            const std::string argument(tape.text(element));
+            if (isWebAddress(argument) && argument.starts_with("http")) return argument;
         }
     }
     return std::nullopt;

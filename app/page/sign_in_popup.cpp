@@ -21,7 +21,7 @@ PopupAddress popupAddressOf(const std::string& url) {
     if (!parts) return address;
     address.host = parts->host;
     address.secure = parts->scheme == "https";
-    address.web = address.secure || parts->scheme == "http";
+    address.web = isWebAddress(url);
     return address;
 }
 

@@ -24,9 +24,9 @@ PageNotifications::PageNotifications(WebViewHost& host, TabsController& tabs, Sh
 bool PageNotifications::_show(const std::string& tabId, std::shared_ptr<plugins::web_view::PageNotification> notification) {
     if (!show_) return false;
     const std::uint64_t id = notification->id();
-    std::weak_ptr<bool> alive = alive_;
+    const auto alive = lifetime_.watch();
     notification->onWithdrawn([this, alive, tabId, id] {
-        if (!alive.expired()) _withdraw(tabId, id);
+        if (alive.alive()) _withdraw(tabId, id);
     });
     shown_[tabId][id] = Shown{notification, 0};
     debugLog("[permissions] " + tabId + " shows a notification");
@@ -34,14 +34,14 @@ bool PageNotifications::_show(const std::string& tabId, std::shared_ptr<plugins:
     show_(
         notification->title(), notification->body(),
         [this, alive, tabId, page] {
-            if (alive.expired()) return;
+            if (!alive.alive()) return;
             debugLog("[permissions] notification of " + tabId + " clicked");
             tabs_.activate(tabId);
             if (bringWindowForward_) bringWindowForward_();
             if (auto still = page.lock()) still->clicked();
         },
         [this, alive, tabId, id](std::uint32_t desktopId) {
-            if (!desktopId || alive.expired()) return;
+            if (!desktopId || !alive.alive()) return;
             if (auto tab = shown_.find(tabId); tab != shown_.end()) {
                 if (auto shown = tab->second.find(id); shown != tab->second.end()) {
                     shown->second.desktopId = desktopId;

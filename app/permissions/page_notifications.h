@@ -11,6 +11,7 @@
 
 #include "app/tabs/tabs_controller.h"
 #include "app/tabs/webview_host.h"
+#include "common/lifetime_token.h"
 
 namespace zephra::app {
 
@@ -51,7 +52,7 @@ private:
     // withdraws it.
     std::map<std::string, std::map<std::uint64_t, Shown>> shown_;
     TabViewEvents::Subscription subscription_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace zephra::app

@@ -15,8 +15,8 @@ std::optional<std::string> WindowOpenGuard::refusal(const WindowRequestFacts& re
     if (blank(request.url)) {
         if (route != NewWindowRoute::authPopup) return "[wv] refused a window without an address: " + shown;
     } else {
-        const std::string scheme = schemeOf(*request.url);
-        if (scheme != "http" && scheme != "https") {
+        if (!isWebAddress(*request.url)) {
+            const std::string scheme = schemeOf(*request.url);
             return "[wv] refused a window for a " + (scheme.empty() ? std::string("non-URL") : scheme + ":") +
                    " address: " + shown;
         }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/log_text.h"
+#include "common/web_address.h"
 #include "plugins/updater/package_identity.h"
 #include "plugins/updater/private_folder.h"
 #include "plugins/updater/update_schedule.h"
@@ -34,7 +35,11 @@ void acceptLater(UpdateEngine::Accepted done, std::optional<std::string> error =
     Glib::signal_idle().connect_once([done = std::move(done), error = std::move(error)] { done(error); });
 }
 
-bool isHttpsUrl(const std::string& url) { return g_str_has_prefix(url.c_str(), "https://"); }
+// What the HTTPS client can fetch: an https address that names a host.
+bool isHttpsUrl(const std::string& url) {
+    const auto parts = partsOf(url);
+    return parts && parts->scheme == "https" && !parts->host.empty();
+}
 
 // The last path segment, reduced to characters that cannot leave the download folder.
 std::string packageFileName(const std::string& url) {

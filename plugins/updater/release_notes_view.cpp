@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include "common/web_address.h"
+
 namespace zephra::plugins::updater {
 namespace {
 
@@ -12,7 +14,7 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     // The notes themselves load; a clicked link goes to the browser.
     if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER) return FALSE;
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && (g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://"))) {
+    if (uri && isWebAddress(uri)) {
         g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
     }
     webkit_policy_decision_ignore(decision);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/web_address.h"
 #include "plugins/web_view/web_view_settings.h"
 
 namespace zephra::plugins::web_view {
@@ -24,13 +25,7 @@ bool meantForAnotherWindow(WebKitContextMenuAction action) {
 }
 
 // Only web links leave for the browser; other schemes would run a local handler.
-bool isWebLink(const char* uri) {
-    if (!uri) return false;
-    gchar* scheme = g_uri_parse_scheme(uri);
-    const std::string value = scheme ? scheme : "";
-    g_free(scheme);
-    return value == "http" || value == "https";
-}
+bool isWebLink(const char* uri) { return uri && isWebAddress(uri); }
 
 void openInBrowser(GSimpleAction*, GVariant* target, gpointer) {
     const gchar* uri = g_variant_get_string(target, nullptr);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/lifetime_token.h"
+
 namespace zephra::plugins::web_view {
 namespace {
 
@@ -154,7 +156,7 @@ private:
     using Reply = std::function<void(GVariant* reply)>;  // nothing when the call failed
     struct Pending {
         Reply next;
-        std::weak_ptr<bool> alive;
+        LifetimeToken::Watch alive;
         bool quiet;
     };
 
@@ -169,10 +171,10 @@ private:
                 GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
                 if (error && !pending->quiet) g_printerr("[web_view] the file chooser portal failed: %s\n", error->message);
                 if (error) g_error_free(error);
-                if (!pending->alive.expired()) pending->next(reply);
+                if (pending->alive.alive()) pending->next(reply);
                 if (reply) g_variant_unref(reply);
             },
-            new Pending{std::move(next), alive_, quiet});
+            new Pending{std::move(next), lifetime_.watch(), quiet});
     }
 
     // The portal's unique name; a portal that is not running yet is started first.
@@ -278,7 +280,7 @@ private:
     std::string heldPath_;
     guint subscription_ = 0;
     bool exported_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the calls in flight
+    LifetimeToken lifetime_;  // for the calls in flight
 };
 
 gboolean runFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer) {

@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include "common/web_address.h"
+
 namespace zephra::plugins::web_view {
 
 std::optional<std::string> webOriginOf(const std::string& url) {
@@ -23,12 +25,10 @@ std::optional<std::string> webOriginOf(const std::string& url) {
 
 std::string userScriptPatternFor(const std::string& origin) {
     // Patterns name scheme and host only; the shim compares the whole origin, port included.
-    const auto schemeEnd = origin.find("://");
-    if (schemeEnd == std::string::npos) return origin + "/*";
-    const auto hostStart = schemeEnd + 3;
-    const auto bracket = origin[hostStart] == '[' ? origin.find(']', hostStart) : std::string::npos;
-    const auto portColon = origin.find(':', bracket == std::string::npos ? hostStart : bracket);
-    return origin.substr(0, portColon) + "/*";
+    const auto parts = partsOf(origin);
+    if (!parts || parts->host.empty()) return origin + "/*";
+    const bool ipv6 = parts->host.find(':') != std::string::npos;
+    return parts->scheme + "://" + (ipv6 ? "[" + parts->host + "]" : parts->host) + "/*";
 }
 
 }  // namespace zephra::plugins::web_view

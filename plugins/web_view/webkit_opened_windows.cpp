@@ -38,7 +38,7 @@ void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
         if (slot->widget) return slot->widget;
         auto* related = new WebKitViewController(std::move(events), opener);
         if (WebKitViewController* openerController = WebKitViewSignals::controllerOf(opener)) {
-            openerController->relatedViews_.emplace_back(related->alive_, related);
+            openerController->relatedViews_.emplace_back(related->lifetime_.watch(), related);
         }
         slot->view = related->view_;
         slot->widget = related->managedWidget();
@@ -57,7 +57,7 @@ void* WebKitViewController::handleCreate(WebKitNavigationAction* action) {
 }
 
 WebKitViewController* WebKitViewController::latestRelatedView() {
-    std::erase_if(relatedViews_, [](const auto& entry) { return entry.first.expired(); });
+    std::erase_if(relatedViews_, [](const auto& entry) { return !entry.first.alive(); });
     for (auto it = relatedViews_.rbegin(); it != relatedViews_.rend(); ++it) {
         if (!it->second->released_) return it->second;
     }

@@ -148,7 +148,7 @@ struct SitePermissionSignals {
         const bool screen = described.kinds == std::vector{PermissionKind::screen} && !mockCaptureDevicesEnabled();
         const bool location = described.kinds == std::vector{PermissionKind::location};
         if (!screen && !location) return deliver(permissions, described);
-        std::weak_ptr<bool> alive = permissions->alive_;
+        auto alive = permissions->lifetime_.watch();
         const auto checked = [permissions, alive, described, screen](bool available, const std::string& why) mutable {
             if (!available) {
                 std::fprintf(stderr, "[web_view] %s refused to %s: %s\n", screen ? "screen sharing" : "location",
@@ -158,7 +158,7 @@ struct SitePermissionSignals {
                 described.answer(false);
                 return;
             }
-            if (!alive.expired()) deliver(permissions, described);
+            if (alive.alive()) deliver(permissions, described);
         };
         if (screen) {
             askScreenCastPortal(checked);

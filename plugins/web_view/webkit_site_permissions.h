@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/lifetime_token.h"
 #include "plugins/web_view/site_permissions.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -35,7 +36,7 @@ private:
     Sink sink_;
     CaptureState reported_;
     // Answers of the desktop's services check this before reaching the sink.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace zephra::plugins::web_view

@@ -90,12 +90,12 @@ Gtk::Widget* WebKitViewController::managedWidget() {
 }
 
 void WebKitViewController::announceCreated(std::optional<std::string> initialUrl) {
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     // Ahead of WebKit's own messages, so the application has the controller before the
     // first event of the view.
     runOnIdle(
         [this, alive, initialUrl = std::move(initialUrl)] {
-            if (alive.expired() || released_) return;
+            if (!alive.alive() || released_) return;
             deliver(events_.onCreated);
             if (initialUrl && !released_ && !loadRequested_) {
                 downloadStarts_.applicationLoads(*initialUrl);

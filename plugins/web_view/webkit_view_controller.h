@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/lifetime_token.h"
 #include "plugins/web_view/console_rate_limit.h"
 #include "plugins/web_view/download_starts.h"
 #include "plugins/web_view/web_view.h"
@@ -102,7 +103,7 @@ private:
     std::unique_ptr<WebKitPageCommands> commands_;
     std::unique_ptr<WebKitSitePermissions> permissions_;
     // Idle callbacks and completions check this before touching the controller.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
     bool released_ = false;
     bool teardownScheduled_ = false;
     bool loadRequested_ = false;
@@ -114,7 +115,7 @@ private:
     DownloadStarts downloadStarts_;
     bool creatingWindow_ = false;   // inside the engine's create request
     const bool related_;             // opened for a page, as its window
-    std::vector<std::pair<std::weak_ptr<bool>, WebKitViewController*>> relatedViews_;
+    std::vector<std::pair<LifetimeToken::Watch, WebKitViewController*>> relatedViews_;
 
     friend struct WebKitViewSignals;
 };

@@ -19,9 +19,9 @@ void WebKitViewSignals::downloadStarted(WebKitNetworkSession*, WebKitDownload* d
         controller->downloadStarts_.started(textOrEmpty(request ? webkit_uri_request_get_uri(request) : nullptr),
                                             textOrEmpty(headers ? soup_message_headers_get_one(headers, "Referer") : nullptr),
                                             textOrEmpty(webkit_web_view_get_uri(view)));
-    std::weak_ptr<bool> alive = controller->alive_;
+    auto alive = controller->lifetime_.watch();
     followDownload(download, start, [controller, alive](DownloadRequest& request) {
-        if (alive.expired() || controller->released_) return;
+        if (!alive.alive() || controller->released_) return;
         controller->deliver(controller->events_.onDownload, request);
     });
 }

@@ -153,6 +153,8 @@ TEST(DeriveMcpUrl, Cases) {
         {"HTTPS://app.zephra.ai", local},
         {" https://app.zephra.ai", local},
         {"ftp://files", local},
+        {"httpx://app.zephra.ai/api", local},
+        {"http-app.zephra.ai", local},
         {"", local},
         {std::nullopt, local},
     };
