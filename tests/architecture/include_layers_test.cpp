@@ -96,6 +96,14 @@ std::vector<std::string> includesOf(const std::string& text) {
     return found;
 }
 
+// What an include reaches: the compiler looks for a quoted name beside the including file
+// first, so "../app/x.h", or a bare name of a file beside it, counts as that file.
+std::string reachedBy(const std::string& file, const std::string& target) {
+    const fs::path beside = (fs::path(file).parent_path() / target).lexically_normal();
+    if (target.starts_with(".") || fs::exists(sourceDir / beside)) return beside.string();
+    return target;
+}
+
 // Why `file` may not include `target`, or nothing when it may.
 std::optional<std::string> treeRefusal(const std::map<std::string, std::set<std::string>>& rules, const std::string& file,
                                        const std::string& target) {
@@ -119,7 +127,7 @@ TEST(IncludeLayers, EveryTopLevelFolderIncludesOnlyWhatItsRowAllows) {
             ++files;
             const std::string file = fs::relative(entry.path(), sourceDir).string();
             for (const auto& target : includesOf(readFile(entry.path()))) {
-                if (auto refusal = treeRefusal(rules, file, target)) wrong.push_back(*refusal);
+                if (auto refusal = treeRefusal(rules, file, reachedBy(file, target))) wrong.push_back(*refusal);
             }
         }
     }
@@ -130,7 +138,8 @@ TEST(IncludeLayers, EveryTopLevelFolderIncludesOnlyWhatItsRowAllows) {
 }
 
 // The check itself, on one wrong include planted in each top-level folder and the forms the
-// old pattern missed (a header right under host/, a win32 one, angle brackets, spaces).
+// old pattern missed (a header right under host/, a win32 one, angle brackets, spaces, paths
+// relative to the including file).
 TEST(IncludeLayers, APlantedWrongIncludeIsFoundInEveryFolder) {
     const auto rules = treeRules();
     const struct {
@@ -148,6 +157,8 @@ TEST(IncludeLayers, APlantedWrongIncludeIsFoundInEveryFolder) {
         {"host/linux/engine_window.cpp", "#include \"app/page/web_shell_page.h\"", false},
         {"app/tabs/webview_host.cpp", "#include \"host/linux/app_library.h\"", false},
         {"devserver/main.cpp", "#include \"app/support/text.h\"", false},
+        {"plugins/tray/dbus_menu.cpp", "#include \"../../app/support/text.h\"", false},
+        {"host/linux/engine_window.cpp", "#include \"../win32/win32_window.h\"", false},
         {"host/linux/engine_window.cpp", "#include \"host/core/host_channels.h\"", true},
         {"host/win32/engine_window.cpp", "#include \"host/core/window_lifecycle.h\"", true},
         {"app/tabs/webview_host.cpp", "#include \"plugins/web_view/web_view.h\"", true},
@@ -157,7 +168,7 @@ TEST(IncludeLayers, APlantedWrongIncludeIsFoundInEveryFolder) {
     for (const auto& c : cases) {
         const auto includes = includesOf(c.text);
         ASSERT_EQ(includes.size(), 1u) << c.text;
-        EXPECT_EQ(!treeRefusal(rules, c.file, includes[0]), c.allowed) << c.file << ": " << c.text;
+        EXPECT_EQ(!treeRefusal(rules, c.file, reachedBy(c.file, includes[0])), c.allowed) << c.file << ": " << c.text;
     }
 }
 
