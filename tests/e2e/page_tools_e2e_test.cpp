@@ -32,6 +32,15 @@ struct PageToolsTest : ProgramTest {
         const auto [first, second] = chipColours(window);
         return first && second && *first != *second;
     }
+    // Ctrl+T, then the new tab's page loaded and its chip in the strip beside the first.
+    ::testing::AssertionResult openASecondTab(ProgramWindow& window) {
+        window.pressKeys({XK_Control_L}, XK_t);
+        const std::string loaded = "[wv] loadStop: " + base() + "/specs\n";
+        if (!ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), loaded) >= 2; }))
+            return ::testing::AssertionFailure() << "the second tab's page did not load";
+        if (!ChildProcess::pumpUntil([&] { return twoChipsShown(window); })) return ::testing::AssertionFailure() << "no second chip";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 // F5 and Ctrl+Shift+R both fetch the page from the server again.
@@ -106,8 +115,7 @@ TEST_F(PageToolsTest, CtrlShiftPageUpMovesTheActiveTabLeft) {
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
     const auto chips = [&] { return chipColours(window); };
-    window.pressKeys({XK_Control_L}, XK_t);
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return twoChipsShown(window); })) << "no second chip";
+    ASSERT_TRUE(openASecondTab(window));
     const auto [firstBefore, secondBefore] = chips();
 
     window.pressKeys({XK_Control_L, XK_Shift_L}, XK_Page_Up);
@@ -124,9 +132,7 @@ TEST_F(PageToolsTest, CtrlTabAndCtrlShiftTabSwitchTabsWhileThePageHasTheFocus) {
     ProgramWindow window(windowTitle);
     ASSERT_TRUE(window.ok());
     const auto chips = [&] { return chipColours(window); };
-    window.pressKeys({XK_Control_L}, XK_t);
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return countOf(client->stderrText(), "[wv] loadStop: " + base() + "/specs\n") >= 2; }));
-    ASSERT_TRUE(ChildProcess::pumpUntil([&] { return twoChipsShown(window); })) << "no second chip";
+    ASSERT_TRUE(openASecondTab(window));
     const auto [firstWhileSecondShown, secondWhileShown] = chips();
     window.click(window.size().width / 2, window.size().height / 2);  // the page has the focus
 
