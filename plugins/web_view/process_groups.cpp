@@ -17,8 +17,8 @@ constexpr std::size_t mostProcesses = 64;
 
 }  // namespace
 
-ProcessGroups::ProcessGroups(std::size_t processLimit, StillOn stillOn)
-    : limit_(std::max<std::size_t>(1, processLimit)), stillOn_(std::move(stillOn)) {}
+ProcessGroups::ProcessGroups(std::size_t processLimit, std::size_t pairingFrom, StillOn stillOn)
+    : limit_(std::max<std::size_t>(1, processLimit)), pairingFrom_(pairingFrom), stillOn_(std::move(stillOn)) {}
 
 std::vector<ProcessGroups::View> ProcessGroups::liveMembers(const Group& group) const {
     std::vector<View> live;
@@ -32,18 +32,26 @@ ProcessGroups::View ProcessGroups::partnerFor(const std::string& origin) {
     std::size_t processes = 0;
     const Group* fewest = nullptr;
     std::size_t fewestCount = 0;
+    const Group* newest = nullptr;
+    const Group* pairable = nullptr;
     for (const Group& group : groups_) {
         const auto live = liveMembers(group);
         if (live.empty()) continue;
         ++processes;
+        newest = &group;
         if (group.origin != origin) continue;
         if (!fewest || live.size() < fewestCount) {
             fewest = &group;
             fewestCount = live.size();
         }
+        if (!pairable && live.size() < viewsPerPairedProcess) pairable = &group;
     }
-    if (processes < limit_ || !fewest) return nullptr;
-    return liveMembers(*fewest).front();
+    if (!fewest) return nullptr;
+    if (processes >= limit_) return liveMembers(*fewest).front();
+    // The process started last is still busy with its first page; a page joining it would
+    // wait behind that one.
+    if (processes >= pairingFrom_ && pairable && pairable != newest) return liveMembers(*pairable).front();
+    return nullptr;
 }
 
 void ProcessGroups::add(const std::string& origin, View view, View partner) {
@@ -84,6 +92,11 @@ std::size_t webProcessLimit() {
     if (pages <= 0 || pageSize <= 0) return fewestProcesses;
     const std::size_t memoryMiB = static_cast<std::size_t>(pages) / (1024 * 1024 / static_cast<std::size_t>(pageSize));
     return std::clamp(memoryMiB / 2 / typicalProcessMiB, fewestProcesses, mostProcesses);
+}
+
+std::size_t webProcessesBeforePairing() {
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return std::max<std::size_t>(fewestProcesses, cores > 0 ? 2 * static_cast<std::size_t>(cores) : 0);
 }
 
 }  // namespace zephra::plugins::web_view

@@ -1,11 +1,15 @@
 #pragma once
-// Where a new view of an origin runs. Each view gets a web process of its own, so that one
+// Where a new view of an origin runs. The first views get a web process each, so that one
 // busy or hung page stalls no other and a new tab never waits behind the pages of the
-// others; only past a limit on processes does a new view join the process that holds the
-// fewest views. The engine gives no access to its processes: a group is a process as
-// far as this class can tell, made by the first view and joined by views created related
-// to one of its members. A member whose page has left the group's origin has moved to
-// another process and no longer counts.
+// others. Past `pairingFrom` processes a new view joins the oldest process that holds a
+// single view before it starts another: a second page opens in a settled process about as
+// fast as in its own, a third already takes about twice as long, and each process saved
+// is about 40 MB. Past the hard limit a new view joins the process that holds the fewest
+// views. The engine
+// gives no access to its processes: a group is a process as far as this class can tell,
+// made by the first view and joined by views created related to one of its members. A
+// member whose page has left the group's origin has moved to another process and no
+// longer counts.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -19,7 +23,7 @@ public:
     // Whether the view's page is still on `origin` (or has not started loading).
     using StillOn = std::function<bool(View, const std::string& origin)>;
 
-    ProcessGroups(std::size_t processLimit, StillOn stillOn);
+    ProcessGroups(std::size_t processLimit, std::size_t pairingFrom, StillOn stillOn);
 
     // A member of the group a new view of `origin` should join, or null for a process of
     // its own.
@@ -31,6 +35,8 @@ public:
     std::vector<View> sharingWith(View view) const;
 
     std::size_t processLimit() const { return limit_; }
+    // Views in one process before pairing stops and new processes start again.
+    static constexpr std::size_t viewsPerPairedProcess = 2;
 
 private:
     struct Group {
@@ -40,6 +46,7 @@ private:
     std::vector<View> liveMembers(const Group& group) const;
 
     std::size_t limit_;
+    std::size_t pairingFrom_;
     StillOn stillOn_;
     std::vector<Group> groups_;  // oldest first
 };
@@ -48,5 +55,9 @@ private:
 // a typical page's share, within sensible bounds. ZEPHRA_WEB_PROCESS_LIMIT overrides it.
 std::size_t webProcessLimit();
 inline constexpr const char* webProcessLimitVariable = "ZEPHRA_WEB_PROCESS_LIMIT";
+
+// How many processes views get alone before they pair up: twice the cores, at least four;
+// more processes than that run no faster on the same cores.
+std::size_t webProcessesBeforePairing();
 
 }  // namespace zephra::plugins::web_view

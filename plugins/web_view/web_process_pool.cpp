@@ -14,7 +14,7 @@ bool stillOn(ProcessGroups::View member, const std::string& origin) {
 
 }  // namespace
 
-WebProcessPool::WebProcessPool() : groups_(webProcessLimit(), stillOn) {}
+WebProcessPool::WebProcessPool() : groups_(webProcessLimit(), webProcessesBeforePairing(), stillOn) {}
 
 WebProcessPool& WebProcessPool::shared() {
     static WebProcessPool pool;

@@ -1,5 +1,6 @@
-// Where new views run: a process each up to the limit, then the least loaded process of
-// their origin; views that left the origin or ended no longer hold a place.
+// Where new views run: a process each at first, then two views a process, and past the
+// limit the least loaded process of their origin; views that left the origin or ended no
+// longer hold a place.
 #include "plugins/web_view/process_groups.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ constexpr const char* other = "https://other.example";
 struct Pool {
     std::set<ProcessGroups::View> away;
     ProcessGroups groups;
-    int views[16] = {};
-    explicit Pool(std::size_t limit)
-        : groups(limit, [this](ProcessGroups::View view, const std::string&) { return !away.count(view); }) {}
+    int views[24] = {};
+    explicit Pool(std::size_t limit, std::size_t pairingFrom = 64)
+        : groups(limit, pairingFrom, [this](ProcessGroups::View view, const std::string&) { return !away.count(view); }) {}
     ProcessGroups::View v(int i) const { return &views[i]; }
     // Places view `i` as the engine would: related to the partner, if any.
     ProcessGroups::View open(int i, const std::string& origin = server) {
@@ -42,6 +43,25 @@ TEST(ProcessGroups, EachViewHasItsOwnProcessUpToTheLimitThenJoinsTheLeastLoaded)
     EXPECT_EQ(pool.open(6), pool.v(0));
     EXPECT_EQ(pool.groups.sharingWith(pool.v(3)), (std::vector<ProcessGroups::View>{pool.v(0), pool.v(6)}));
     EXPECT_TRUE(pool.groups.sharingWith(pool.v(1)) == std::vector<ProcessGroups::View>{pool.v(4)});
+}
+
+// Past the first processes a new view pairs with the oldest single view, but never with the
+// process started last, whose first page is still loading.
+TEST(ProcessGroups, PastTheFirstProcessesViewsPairUpWithSettledProcesses) {
+    Pool pool(64, 4);
+    const std::vector<int> partnerOf = {-1, -1, -1, -1, 0, 1, 2, -1, 3, -1, 7, -1, 9, -1, 11, -1, 13, -1, 15, -1};
+    for (int i = 0; i < static_cast<int>(partnerOf.size()); ++i) {
+        const auto expected = partnerOf[i] < 0 ? nullptr : pool.v(partnerOf[i]);
+        EXPECT_EQ(pool.open(i), expected) << "view " << i;
+    }
+    EXPECT_TRUE(pool.groups.sharingWith(pool.v(19)).empty()) << "the newest view runs alone";
+    EXPECT_EQ(pool.groups.sharingWith(pool.v(0)), std::vector<ProcessGroups::View>{pool.v(4)});
+
+    // The hard limit still rules: past it the least loaded process takes a third view.
+    Pool tight(5, 4);
+    for (int i = 0; i < 9; ++i) tight.open(i);
+    EXPECT_EQ(tight.open(9), tight.v(7)) << "at the limit even the newest process takes a second view";
+    EXPECT_EQ(tight.open(10), tight.v(0)) << "all hold two: the oldest";
 }
 
 TEST(ProcessGroups, ViewsThatEndedOrLeftTheOriginGiveTheirPlaceBack) {
@@ -88,6 +108,7 @@ TEST(ProcessGroups, TheLimitComesFromTheEnvironmentWhenItIsAPositiveNumber) {
     }
     if (saved) setenv(webProcessLimitVariable, restore.c_str(), 1);
     else unsetenv(webProcessLimitVariable);
+    EXPECT_GE(webProcessesBeforePairing(), 4u);
 }
 
 }  // namespace
