@@ -4,8 +4,8 @@
 #include "app/dialogs/server_base_dialog.h"
 #include "app/downloads/download_folder.h"
 #include "app/downloads/downloads_bar.h"
-#include "app/downloads/show_in_folder.h"
 #include "app/page/notification_routing.h"
+#include "app/support/url_launch.h"
 #include "app/notifications/do_not_disturb.h"
 #include "app/preferences/autostart_entry.h"
 #include "app/tabs/tab_session.h"
@@ -14,7 +14,6 @@
 #include "app/menus/shortcuts_window.h"
 #include "app/theme/application_theme.h"
 #include "app/mcp/mcp_pill.h"
-#include "app/updater/appcast_url.h"
 
 #include <gtkmm/overlay.h>
 
@@ -28,8 +27,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       theme_(theme),
       mcpActions_(mcpActions),
       services_(services),
-      updaterBackend_(std::make_shared<AutoUpdaterBackend>(services.updater)),
-      _updates(std::make_shared<UpdateService>(*updaterBackend_, resolveAppcastUrl())),
+      updates_(services.updater),
       _badgeAggregator(services.messenger),
       notifications_([this](NotificationRequest request) { return _notificationPresenter->present(std::move(request)); }),
       nativeTheme_(services.messenger) {
@@ -40,7 +38,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         std::make_unique<LocalNotificationPresenter>(services.notifications, [this](const std::string& payload) { _onNotificationActivated(payload); });
     _notificationPresenter->setSilenced([this] { return _notificationsSilenced(); });
     _bridgeDispatcher = std::make_unique<BridgeDispatcher>(
-        _badgeAggregator, notifications_, theme_, [this](std::string uri) { return _openUrl(std::move(uri)); }, nativeTheme_);
+        _badgeAggregator, notifications_, theme_, [this](std::string uri) { return launchUrl(services_.urlLauncher, std::move(uri)); }, nativeTheme_);
 
     auto& window = services_.window;
     auto* pill = Gtk::make_managed<McpPill>(_bridgeDispatcher->mcpIndicator, [this] { _openMcpSurface(); });
@@ -69,14 +67,8 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     TabViewListener pageListener;
     pageListener.viewCreated = [this](const std::string& tabId, WebViewController& view) { _registerBridge(view, tabId); };
     pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId); };
-    downloads_ = std::make_unique<Downloads>([this](const std::string& path) { notifyDownloadComplete(path); },
-                                             [this] { return _downloadFolder(); });
-    downloads_->setAskWhereToSave([this] { return services_.preferences && services_.preferences->flag(prefs::askWhereToSave); });
-    pageListener.download = [this](DownloadRequest& request) {
-        downloads_->take(request);
-        return true;
-    };
     tabEventsSubscription_ = tabEvents_.subscribe(std::move(pageListener));
+    downloads_ = std::make_unique<PageDownloads>(tabEvents_, services_.preferences, *_notificationPresenter);
     // Tabs of the server have a web process each while the machine's memory allows and then
     // share; any other origin keeps a process of its own.
     const auto sharedProcessOrigin = [this](const std::string& url) {
@@ -116,7 +108,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
                          const auto server = services_.webViews.originOf(config_.baseUrl());
                          return server && services_.webViews.originOf(url) == server;
                      },
-                     [this](const std::string& url) { _openUrl(url).detach(); }};
+                     [this](const std::string& url) { launchUrl(services_.urlLauncher, url).detach(); }};
     newWindows_ = std::make_unique<PageNewWindows>(*_tabs, services_.navigator, tabEvents_, std::move(trust));
     problemPages_ = std::make_unique<TabProblemPages>(*webViewHost_, services_.scheduler, [this] {
         return problemPageColorsOf(buildApplicationTheme(theme_, brightnessOf(theme_.mode())));
@@ -124,17 +116,15 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     auto* pageArea = Gtk::make_managed<Gtk::Overlay>();
     pageArea->set_child(*webViewHost_);
     append(*pageArea);
-    append(*Gtk::make_managed<DownloadsBar>(*downloads_));
+    append(*Gtk::make_managed<DownloadsBar>(downloads_->downloads()));
     const auto originOf = [this](const std::string& url) { return services_.webViews.originOf(url); };
     tools_ = std::make_unique<PageTools>(*_tabs, *webViewHost_, *pageArea, config_.preferences(), originOf, goBack);
     trailing->append(*tools_->zoomIndicator());
     trailing->append(*pill);
-    memoryWatch_ = std::make_unique<MemoryPressureWatch>([this](MemoryWarning warning) {
-        if (webViewHost_) webViewHost_->releaseBackgroundMemory(warning);
-    });
+    memoryUnloading_ = std::make_unique<LowMemoryUnloading>(*webViewHost_);
 
     const auto quit = [this] { services_.window.quit().detach(); };
-    const auto checkForUpdates = [this] { runUpdateTask(&UpdateService::checkNow); };
+    const auto checkForUpdates = [this] { updates_.checkNow(); };
     auto& tools = *tools_;
     const auto showShortcuts = [this] { showShortcutsWindow(*this); };
     std::vector<AppMenuEntry> pageEntries{
@@ -180,7 +170,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
         services_.appLinks, config_,
         DeepLinkTargets{[this] { return _controller(); }, *this});
     deepLinks_->start();
-    runUpdateTask(&UpdateService::initialize);
+    updates_.initialize();
     _initWindowControls();
 }
 
@@ -199,19 +189,10 @@ WebShellPage::~WebShellPage() {
         mcpActions_.openSurface = nullptr;
         mcpActions_.owner = nullptr;
     }
-    memoryWatch_.reset();
+    memoryUnloading_.reset();
     deepLinks_.reset();  // cancels the link subscription
     newWindows_.reset();
     services_.window.reportedMaximized().removeListener(windowStateListener_);
-}
-
-void WebShellPage::runUpdateTask(Task<void> (UpdateService::*operation)()) {
-    [](std::shared_ptr<UpdateService> service, std::shared_ptr<AutoUpdaterBackend> backend,
-       Task<void> (UpdateService::*run)()) -> Task<void> {
-        (void)backend;  // kept alive for the service's reference
-        co_await ((*service).*run)();
-    }(_updates, updaterBackend_, operation)
-                                                   .detach();
 }
 
 void WebShellPage::_registerBridge(WebViewController& view, const std::string& tabId) {
@@ -271,11 +252,6 @@ void WebShellPage::_reportCapture() {
     if (services_.captureChanged) services_.captureChanged(now);
 }
 
-std::string WebShellPage::_downloadFolder() const {
-    const auto chosen = services_.preferences ? services_.preferences->text(prefs::downloadFolder) : std::string();
-    return chosen.empty() ? downloadFolder() : chosen;
-}
-
 bool WebShellPage::_notificationsSilenced() const {
     auto* preferences = services_.preferences;
     return preferences && notificationsSilenced(preferences->flag(prefs::showNotifications),
@@ -303,23 +279,6 @@ Task<void> WebShellPage::_openSettings() { return showServerBaseDialog(services_
 
 void WebShellPage::_onNotificationActivated(const std::string& payload) {
     openNotificationTarget(payload, _controller(), config_.baseUrl());
-}
-
-Task<bool> WebShellPage::_openUrl(std::string uri) {
-    auto* launcher = services_.urlLauncher;
-    if (!launcher) co_return false;
-    co_return co_await Callback<bool>([launcher, &uri](std::function<void(bool)> done) { launcher->launch(uri, std::move(done)); });
-}
-
-void WebShellPage::notifyDownloadComplete(const std::string& path) {
-    const std::string name = path.substr(path.rfind('/') + 1);
-    _notificationPresenter
-        ->presentWithActions(downloadCompleteTitle, name, downloadCompleteActions(path),
-                             [path](const std::string& key) {
-                                 if (key == openDownloadAction) openDownloadedFile(path);
-                                 if (key == showDownloadAction) showDownloadInFolder(path);
-                             })
-        .detach();
 }
 
 void WebShellPage::_initWindowControls() {

@@ -10,7 +10,7 @@
 #include "app/badge/badge_aggregator.h"
 #include "app/bridge/bridge_dispatcher.h"
 #include "app/diagnostics/webview_diagnostics.h"
-#include "app/downloads/downloads.h"
+#include "app/downloads/page_downloads.h"
 #include "app/menus/app_menu_popup.h"
 #include "app/page/mcp_entry_actions.h"
 #include "app/page/page_deep_links.h"
@@ -31,12 +31,12 @@
 #include "app/support/scheduler.h"
 #include "app/tab_strip/tab_strip.h"
 #include "app/tabs/tabs_controller.h"
+#include "app/tabs/low_memory_unloading.h"
 #include "app/tabs/tab_problem_pages.h"
 #include "app/tabs/webview_host.h"
 #include "app/theme/native_theme_channel.h"
 #include "app/theme/theme_controller.h"
-#include "app/updater/auto_updater_backend.h"
-#include "app/updater/update_service.h"
+#include "app/updater/update_tasks.h"
 #include "app/window/native_window_controller.h"
 #include "plugins/deep_links/deep_link_receiver.h"
 #include "plugins/updater/update_engine.h"
@@ -83,16 +83,11 @@ private:
     void _reopenTabs();
     void _keepTabs();
     void _reportCapture();
-    std::string _downloadFolder() const;
     bool _notificationsSilenced() const;
     void _initWindowControls();
     void _followActiveTabWithFocus();
     plugins::web_view::WebViewController* _controller() const;
     void _registerBridge(plugins::web_view::WebViewController& view, const std::string& tabId);
-    Task<bool> _openUrl(std::string uri);
-    void notifyDownloadComplete(const std::string& path);
-    // Runs a service operation without waiting; the task keeps the service alive.
-    void runUpdateTask(Task<void> (UpdateService::*operation)());
 
     ServerConfig& config_;
     ThemeController& theme_;
@@ -101,9 +96,7 @@ private:
     std::unique_ptr<TabsController> _tabs;
     ObservableValue<bool> _maximized{false};
     bool _customFrameActive = false;
-    // Shared with the update tasks, which may finish after the page.
-    std::shared_ptr<AutoUpdaterBackend> updaterBackend_;
-    std::shared_ptr<UpdateService> _updates;
+    UpdateTasks updates_;
     WebViewDiagnostics _diagnostics{"wv"};
     std::unique_ptr<LocalNotificationPresenter> _notificationPresenter;
     BadgeAggregator _badgeAggregator;
@@ -113,7 +106,7 @@ private:
     TabViewEvents tabEvents_;
     TabViewEvents::Subscription tabEventsSubscription_;
     std::unique_ptr<PageNewWindows> newWindows_;
-    std::unique_ptr<MemoryPressureWatch> memoryWatch_;
+    std::unique_ptr<LowMemoryUnloading> memoryUnloading_;
     std::unique_ptr<PageDeepLinks> deepLinks_;
     TabStrip* strip_ = nullptr;
     WebViewHost* webViewHost_ = nullptr;
@@ -122,7 +115,7 @@ private:
     std::unique_ptr<SitePermissionRequests> permissions_;
     std::unique_ptr<SitePermissionsWindow> permissionsWindow_;
     std::unique_ptr<PageNotifications> pageNotifications_;
-    std::unique_ptr<Downloads> downloads_;
+    std::unique_ptr<PageDownloads> downloads_;
     std::unique_ptr<TabProblemPages> problemPages_;
     std::unique_ptr<AppMenuPopup> appMenu_;
     std::unique_ptr<PageTools> tools_;

@@ -1,5 +1,4 @@
-// Downloads against the engine's side of a download request (web_view.h): the engine
-// accepts a path, creates the file there and reports its end, as WebKit does.
+// Downloads against the engine's side of a download request.
 #include "app/downloads/downloads.h"
 
 #include <gtest/gtest.h>
@@ -8,43 +7,14 @@
 
 #include "tests/support/captured_log.h"
 #include "tests/support/temp_dir.h"
+#include "tests/unit/downloads/engine_side.h"
 
 namespace zephra::app {
 namespace {
 
 using namespace zephra::testing;
-using plugins::web_view::DownloadEvents;
 using plugins::web_view::DownloadRequest;
 using plugins::web_view::DownloadStart;
-
-struct EngineDownload final : plugins::web_view::Download {
-    void cancel() override {}
-};
-
-struct Engine {
-    struct Accepted {
-        std::string path;
-        DownloadEvents events;
-    };
-    std::vector<Accepted> accepted;
-
-    DownloadRequest request(const std::string& name, DownloadStart start = {true, false, 0}) {
-        DownloadRequest r;
-        r.url = "http://127.0.0.1/files/" + name;
-        r.suggestedName = name;
-        r.start = start;
-        r.accept = [this](const std::string& path, DownloadEvents events) -> std::shared_ptr<plugins::web_view::Download> {
-            accepted.push_back({path, std::move(events)});
-            return std::make_shared<EngineDownload>();
-        };
-        return r;
-    }
-    // What WebKit does once it has opened the file and received everything.
-    void write(Accepted& download, const std::string& content) {
-        writeFile(download.path, content);
-        download.events.onFileCreated();
-    }
-};
 
 struct DownloadsUnitTest : ::testing::Test {
     TempDir folder;

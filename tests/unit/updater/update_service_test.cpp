@@ -7,6 +7,7 @@
 
 #include "app/updater/appcast_url.h"
 #include "app/updater/auto_updater_backend.h"
+#include "app/updater/update_tasks.h"
 #include "tests/support/captured_log.h"
 
 namespace zephra::app {
@@ -134,6 +135,25 @@ TEST(UpdateServiceWithoutEngineTest, LogsOneLineAndMenuChecksFail) {
     }(service, failed).detach();
     EXPECT_TRUE(failed);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// The page may go while the engine still holds a request: each operation goes on to its last
+// step on the service it started with, and a failure of one does not reach the other.
+TEST(UpdateTasksTest, OperationsRunOnAfterTheirOwnerIsGone) {
+    testing::CapturedLog log;
+    ScriptedEngine engine;
+    const std::string feedCall = "setFeedURL " + resolveAppcastUrl();
+    auto tasks = std::make_unique<UpdateTasks>(&engine);
+    tasks->initialize();
+    tasks->checkNow();
+    tasks.reset();
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{feedCall, feedCall}));
+    engine.answer("no network");
+    engine.answer();
+    engine.answer("the check failed");
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{feedCall, feedCall, "checkForUpdates interactive"}));
+    EXPECT_TRUE(engine.pending.empty());
+    EXPECT_EQ(log.lines, std::vector<std::string>{"[update] initialize failed: no network"});
 }
 
 TEST(AppcastUrlTest, TheBuildsFeedHostWithTheFixedPath) {
