@@ -69,11 +69,10 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     pageListener.tabClosed = [this](const std::string& tabId) { _badgeAggregator.remove(tabId); };
     tabEventsSubscription_ = tabEvents_.subscribe(std::move(pageListener));
     downloads_ = std::make_unique<PageDownloads>(tabEvents_, services_.preferences, *_notificationPresenter);
-    // Tabs of the server have a web process each while the machine's memory allows and then
-    // share; any other origin keeps a process of its own.
+    // Tabs of the server have web processes of their own at first and then pair up; any
+    // other origin keeps a process of its own.
     const auto sharedProcessOrigin = [this](const std::string& url) {
-        const auto server = services_.webViews.originOf(config_.baseUrl());
-        return server && services_.webViews.originOf(url) == server ? *server : std::string();
+        return _onServer(url) ? services_.webViews.originOf(config_.baseUrl()).value_or("") : std::string();
     };
     webViewHost_ = Gtk::make_managed<WebViewHost>(*_tabs, services_.webViews, _diagnostics, tabEvents_, sharedProcessOrigin);
     webViewHost_->set_vexpand(true);
@@ -104,10 +103,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
                 .detach();
         },
         [this](std::uint32_t id) { _notificationPresenter->withdraw(id); }, [this] { services_.window.show().detach(); });
-    PopupTrust trust{[this](const std::string& url) {
-                         const auto server = services_.webViews.originOf(config_.baseUrl());
-                         return server && services_.webViews.originOf(url) == server;
-                     },
+    PopupTrust trust{[this](const std::string& url) { return _onServer(url); },
                      [this](const std::string& url) { launchUrl(services_.urlLauncher, url).detach(); }};
     newWindows_ = std::make_unique<PageNewWindows>(*_tabs, services_.navigator, tabEvents_, std::move(trust));
     problemPages_ = std::make_unique<TabProblemPages>(*webViewHost_, services_.scheduler, [this] {
