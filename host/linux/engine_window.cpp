@@ -266,6 +266,12 @@ void EngineWindow::followPlacement() {
     auto surface = get_surface();
     if (!surface || !GDK_IS_TOPLEVEL(surface->gobj())) return;
     const auto placement = placementOf(gdk_toplevel_get_state(GDK_TOPLEVEL(surface->gobj())));
+    // Said once per change: what the desktop did to the window is otherwise hard to tell
+    // from a report.
+    if (placement.squareCorners != has_css_class(squareCornersClass) || placement.fillsItsPlace != fillsItsPlace_) {
+        std::cerr << "[window] placed " << (placement.fillsItsPlace ? "filling its place" : placement.squareCorners ? "against an edge" : "freely")
+                  << std::endl;
+    }
     if (placement.squareCorners) {
         add_css_class(squareCornersClass);
     } else {

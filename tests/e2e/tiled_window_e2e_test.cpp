@@ -1,41 +1,32 @@
-// The window as a tiling compositor (sway) places it: its caption's top corners are square,
-// so no wedge of the desktop shows beside it. Runs where the desktop tiles windows.
+// The window as GNOME's compositor places it: snapped to one half of the screen its
+// caption squares its top corners (no wedge of the desktop beside them), and maximised it
+// fills its place, which the caption's maximise button follows. Runs on mutter, which tells
+// GTK of tiling; sway 1.7 tells GTK 4.8 nothing of it (the xdg-shell tiled states never
+// reach the surface's state), so there the test has nothing to see.
+#include <X11/keysym.h>
+
 #include "tests/e2e/program_fixture.h"
-#include "tests/support/desktop_windows.h"
+#include "tests/support/remote_desktop_keys.h"
 
 namespace zephra::testing {
 namespace {
 
-constexpr const char* windowTitle = "Zephra AI";
-
 struct TiledWindowTest : ProgramTest {};
 
-// Disabled: sway 1.7 tells a GTK 4.8 window nothing of its tiling (the surface's state
-// holds "focused" only), so the window keeps its rounded corners and the desktop (0x3c3c3c)
-// shows in them; sway also draws its own title above the caption. To be run again on a
-// compositor that sends the tiled states.
-TEST_F(TiledWindowTest, DISABLED_TheCaptionsTopCornersAreSquare) {
-    auto desktop = DesktopWindows::open();
+TEST_F(TiledWindowTest, SnappedItSquaresItsCornersAndMaximisedItFillsItsPlace) {
+    if (!onMutter()) GTEST_SKIP() << "only GNOME's compositor tells GTK 4.8 how it tiles";
     seedBaseUrl(base());
     startClient();
     ASSERT_TRUE(awaitLog("[wv] loadStop: " + base() + "/specs\n"));
-    ASSERT_TRUE(desktop->awaitShown(windowTitle));
-    const auto area = desktop->tiledArea(windowTitle);
-    if (!area) GTEST_SKIP() << "the desktop does not tile windows";
+    EXPECT_EQ(client->stderrText().find("[window] placed"), std::string::npos) << "a new window is placed freely";
 
-    // The caption's own colour a little inside each top corner, against the corner pixel.
-    // A new frame can lag behind the tiling, so the corners are awaited.
-    const int right = area->x + area->width - 1;
-    std::optional<std::uint32_t> corners[2], insides[2];
-    const bool square = ChildProcess::pumpUntil([&] {
-        corners[0] = desktop->screenPixel(area->x, area->y);
-        corners[1] = desktop->screenPixel(right, area->y);
-        insides[0] = desktop->screenPixel(area->x + 12, area->y + 2);
-        insides[1] = desktop->screenPixel(right - 12, area->y + 2);
-        return corners[0] && corners[0] == insides[0] && corners[1] && corners[1] == insides[1];
-    });
-    EXPECT_TRUE(square) << std::hex << "left corner " << corners[0].value_or(0) << " beside " << insides[0].value_or(0)
-                        << ", right corner " << corners[1].value_or(0) << " beside " << insides[1].value_or(0);
+    RemoteDesktopKeys keys;
+    ASSERT_TRUE(keys.error().empty()) << keys.error();
+    // The compositor's own shortcuts, on the focused window: snap left, then maximise.
+    ASSERT_TRUE(keys.press({XK_Super_L}, XK_Left)) << keys.error();
+    EXPECT_TRUE(awaitLog("[window] placed against an edge\n"));
+    ASSERT_TRUE(keys.press({XK_Super_L}, XK_Up)) << keys.error();
+    EXPECT_TRUE(awaitLog("[window] placed filling its place\n"));
 }
 
 }  // namespace
