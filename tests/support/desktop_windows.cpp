@@ -1,6 +1,7 @@
 #include "tests/support/desktop_windows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <glib.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@
 namespace zephra::testing {
 namespace {
 
-// Xvfb without a window manager: focus is the X input focus.
+// Xvfb, with or without a window manager: focus is the X input focus.
 class X11DesktopWindows : public DesktopWindows {
 public:
     bool ok() const override { return x_.ok(); }
@@ -57,7 +58,14 @@ public:
         return ChildProcess::pumpUntil([&] { return isFocused(title); });
     }
     std::optional<Area> tiledArea(const std::string&) override { return std::nullopt; }
-    std::optional<std::uint32_t> screenPixel(int, int) override { return std::nullopt; }
+    std::optional<std::uint32_t> screenPixel(int x, int y) override {
+        Display* display = x_.display();
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return std::nullopt;
+        const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xffffff);
+        XDestroyImage(image);
+        return pixel;
+    }
     // A startup id of the kind X11 launchers pass on.
     std::string activationToken() override { return "zephra-test-launcher-" + std::to_string(++launches_) + "_TIME0"; }
     std::string refusedActivations() override { return {}; }

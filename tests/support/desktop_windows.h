@@ -1,7 +1,7 @@
 #pragma once
 // The test's desktop as a user sees it: which top-level windows are shown and which has the
-// focus, asked of the X display (Xvfb, no window manager) or of the Wayland compositor
-// (sway, through its IPC), whichever the test runs on. Waits are bounded and turn the
+// focus, asked of the X display (Xvfb, with no window manager or with mutter) or of the
+// Wayland compositor (sway, through its IPC), whichever the test runs on. Waits are bounded and turn the
 // test's main context.
 #include <cstdint>
 #include <map>
@@ -40,7 +40,7 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
     virtual std::optional<Area> tiledArea(const std::string& title) = 0;
-    // 0xRRGGBB of a screen pixel as the compositor shows it; nothing where it cannot say.
+    // 0xRRGGBB of a screen pixel as the desktop shows it; nothing where it cannot say.
     virtual std::optional<std::uint32_t> screenPixel(int x, int y) = 0;
 
     // A token the desktop gives a launcher or tray host to hand to the program it

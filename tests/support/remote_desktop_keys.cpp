@@ -64,9 +64,17 @@ bool RemoteDesktopKeys::press(const std::vector<unsigned>& modifiers, unsigned k
     return sent;
 }
 
-bool onMutter() {
+namespace {
+
+bool compositorIs(const char* name) {
     const char* compositor = std::getenv("ZEPHRA_TEST_COMPOSITOR");
-    return compositor && std::string(compositor) == "mutter";
+    return compositor && std::string(compositor) == name;
 }
+
+}  // namespace
+
+bool onMutter() { return compositorIs("mutter"); }
+
+bool onMutterX11() { return compositorIs("mutter-x11"); }
 
 }  // namespace zephra::testing

@@ -31,7 +31,9 @@ private:
     std::string error_;
 };
 
-// The tests' session is on GNOME's compositor.
+// The tests' session is on GNOME's compositor: as a Wayland compositor, or as the window
+// manager of an X display.
 bool onMutter();
+bool onMutterX11();
 
 }  // namespace zephra::testing
