@@ -42,6 +42,15 @@ inline bool isWebAddress(const std::string& url) {
     return scheme == "http" || scheme == "https";
 }
 
+// An http(s) address whose scheme is written in lower case, as files that others read keep
+// it: "HTTPS://…" loads, but a reader matching "http" would not take it.
+inline bool isLowerCaseWebAddress(const std::string& url) { return isWebAddress(url) && url.starts_with("http"); }
+
+// The host as an address writes it: an IPv6 address in brackets.
+inline std::string hostAsWritten(const WebAddressParts& parts) {
+    return parts.host.find(':') != std::string::npos ? "[" + parts.host + "]" : parts.host;
+}
+
 // Empty where `url` names no host.
 inline std::string hostOf(const std::string& url) {
     const auto parts = partsOf(url);
@@ -59,7 +68,8 @@ inline std::string lowerCaseHostOf(const std::string& url) {
 inline std::string hostAndPortOf(const std::string& url) {
     const auto parts = partsOf(url);
     if (!parts || parts->host.empty()) return {};
-    return parts->port > 0 ? parts->host + ":" + std::to_string(parts->port) : parts->host;
+    const std::string host = hostAsWritten(*parts);
+    return parts->port > 0 ? host + ":" + std::to_string(parts->port) : host;
 }
 
 }  // namespace zephra

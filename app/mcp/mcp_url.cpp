@@ -7,8 +7,7 @@ namespace zephra::app::mcp {
 
 std::string deriveInstallBase(std::optional<std::string_view> serverBase) {
     std::string_view base = serverBase.value_or("");
-    // An http(s) address as written, its scheme in lower case; anything else is no base.
-    if (!isWebAddress(std::string(base)) || !base.starts_with("http")) return settings::localDevelopmentBaseUrl;
+    if (!isLowerCaseWebAddress(std::string(base))) return settings::localDevelopmentBaseUrl;
     if (base.ends_with("/api/")) {
         base.remove_suffix(5);
     } else if (base.ends_with("/api")) {

@@ -29,9 +29,9 @@ std::optional<std::string> entryUrl(const JsonTape& tape, JsonTape::Index entry)
     if (const auto args = findList(tape, entry, "args")) {
         for (auto element = *args + 1; element < tape.next(*args); element = tape.next(element)) {
             if (tape.kind(element) != Kind::string) continue;
-            // The first http(s) address, its scheme in lower case: a package named "http…" is none.
+            // The first http(s) address: a package named "http…" is none.
             const std::string argument(tape.text(element));
-            if (isWebAddress(argument) && argument.starts_with("http")) return argument;
+            if (isLowerCaseWebAddress(argument)) return argument;
         }
     }
     return std::nullopt;

@@ -5,11 +5,10 @@
 // single view before it starts another: a second page opens in a settled process about as
 // fast as in its own, a third already takes about twice as long, and each process saved
 // is about 40 MB. Past the hard limit a new view joins the process that holds the fewest
-// views. The engine
-// gives no access to its processes: a group is a process as far as this class can tell,
-// made by the first view and joined by views created related to one of its members. A
-// member whose page has left the group's origin has moved to another process and no
-// longer counts.
+// views. The engine gives no access to its processes: a group is a process as far as this
+// class can tell, made by the first view and joined by views created related to one of its
+// members. A member whose page has left the group's origin has moved to another process
+// and no longer counts.
 #include <cstddef>
 #include <functional>
 #include <string>

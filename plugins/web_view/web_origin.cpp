@@ -27,8 +27,7 @@ std::string userScriptPatternFor(const std::string& origin) {
     // Patterns name scheme and host only; the shim compares the whole origin, port included.
     const auto parts = partsOf(origin);
     if (!parts || parts->host.empty()) return origin + "/*";
-    const bool ipv6 = parts->host.find(':') != std::string::npos;
-    return parts->scheme + "://" + (ipv6 ? "[" + parts->host + "]" : parts->host) + "/*";
+    return parts->scheme + "://" + hostAsWritten(*parts) + "/*";
 }
 
 }  // namespace zephra::plugins::web_view

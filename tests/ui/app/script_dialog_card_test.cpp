@@ -21,6 +21,8 @@ TEST(ScriptDialogTitle, NamesTheHostThatAsks) {
     } cases[] = {
         {"https://app.zephra.test/specs", "app.zephra.test says"},
         {"http://127.0.0.1:8080/settings?token=secret#x", "127.0.0.1:8080 says"},
+        {"http://[::1]:8080/specs", "[::1]:8080 says"},
+        {"https://[fe80::1]/", "[fe80::1] says"},
         {"about:blank", "This page says"},
         {"data:text/html,hi", "This page says"},
         {"", "This page says"},
